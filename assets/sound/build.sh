@@ -26,6 +26,7 @@ EFFECTS="harp_fire harp_fire2 harp_fire3 boom bomb_beep sea cash dolphin_caught
   volt horn fanfare ESB001 STW03"
 LOOPING="sea engine engine_moving"
 MUSIC="T1 T2 T3 end"
+ONCE="end"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tidewake-sound.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -49,7 +50,9 @@ build_music() {
   local W="$work/mus-$name"
   mkdir -p "$W"
   # shellcheck source=music/render.sh
-  ( source "$here/music/render.sh" && render_tune "$here/music/$name.abc" "$W" ) \
+  local mode=loop
+  case " $ONCE " in *" $name "*) mode=once ;; esac
+  ( source "$here/music/render.sh" && render_tune "$here/music/$name.abc" "$W" "$mode" ) \
     || die "music $name failed"
   mv "$W/out.mp3" "$outdir/$name.mp3"
   rm -rf "$W"
