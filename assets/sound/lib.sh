@@ -69,7 +69,7 @@ loudest_db() {
     }'
 }
 
-samples_of() { sox --i -s "$1"; }
+samples_of() { sox --i -s "$1" 2>/dev/null; }
 
 # render_abc ABC OUTWAV [gain]: ABC notation -> MIDI -> General MIDI synth.
 # The reverb tail after the last note stays in; callers trim as they need.
