@@ -1,0 +1,46 @@
+// The frame loop and the game's timed waits. Nothing here blocks: a host
+// calls Pump on a timer, and each pass runs what is due.
+#include "game/game.h"
+
+namespace tw {
+
+void Game::RunFrameLoop() {
+  s.lastFrameTick = Now();
+  if (s.paused) return;
+  loopActive_ = true;
+}
+
+void Game::RunFrame() {
+  // No catch-up: a late frame simply starts the next 25 ms.
+  s.lastFrameTick = Now();
+  ++framesRun_;
+  tripEndedInFrame_ = false;
+  if (s.inputEnabled) HandleInput();
+  if (s.clockRunning) UpdateTripClock();
+  // A trip that ended in this frame has handed over to the title screen;
+  // nothing more of the finished trip is drawn.
+  if (tripEndedInFrame_) return;
+  BobBoat();
+  MoveHarpoon();
+  UpdateSeaLife();
+  UpdateDepthCharge();
+  AnimateClam();
+  PayLandedCatches();
+  CheckHarpoonHits();
+  UpdateRope();
+  UpdateBubbles();
+  FishTalk();
+  RenderFrame();
+}
+
+void Game::WaitBusy(uint32_t ms) {
+  s.waitStartTick = Now();
+  sequenceWait_ = ms;
+}
+
+void Game::WaitPumping(uint32_t ms) {
+  s.waitStartTick = Now();
+  sequenceWait_ = ms;
+}
+
+}  // namespace tw

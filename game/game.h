@@ -1,0 +1,179 @@
+// The game: its state, the windows' model and every procedure, named as the
+// game's design names them. The platform comes in through the services; a
+// host (the real program or the harness) calls the event handlers and `Pump`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "audio/sound_output.h"
+#include "game/game_state.h"
+#include "platform/services.h"
+#include "render/surfaces.h"
+#include "screens/windows.h"
+
+namespace tw {
+
+struct Services {
+  TickSource& tick;
+  KeyState& keys;
+  Random& random;
+  SoundOutput& sound;
+  Surfaces& surfaces;
+  std::string programFolder;  // the folder that holds `music`
+};
+
+// Timed sequences that the host's passes advance instead of waiting in place.
+enum class Sequence { None, VictoryFreeze, Ending };
+
+enum class Answer { Yes, No, Ok };
+
+class Game {
+ public:
+  explicit Game(const Services& services);
+
+  GameState s;
+  Ui ui;
+
+  // ----- what a host calls -----
+  // Program start: the title screen's load step. False when the sound
+  // output could not start (the error box is then shown; answering it quits).
+  bool ProgramStart();
+  // One pass of the host's loop: whatever is due now (a wait that has run
+  // out, a frame of the frame loop). True when a frame ran.
+  bool Pump();
+  // Milliseconds until something is due, or -1 when only an event can wake
+  // the game. Hosts sleep this long (a timer), never spin.
+  int NextWakeDelay();
+  // Events. They return false when the event does not reach the game (hidden
+  // or disabled control, a window behind a modal one, a frozen window).
+  bool Click(const std::string& window, const std::string& control);
+  bool SetCheck(const std::string& window, const std::string& control, int value);
+  bool Hover(const std::string& window, const std::string& control);
+  bool KeyPress(char key);
+  bool AnswerMessage(Answer answer);
+  void CloseGameWindow();  // the close box of the game window
+  bool QuitRequested() const { return quitRequested_; }
+  bool FrameLoopActive() const { return loopActive_; }
+  uint64_t FramesRun() const { return framesRun_; }
+  Sequence RunningSequence() const { return sequence_; }
+
+  // ----- game flow -----
+  void NewGame();
+  void Restart();
+  void QuitGame();
+  void StartTrip();
+  void RunFrameLoop();
+  void RunFrame();
+  void UpdateTripClock();
+  void PayLandedCatches();
+  void EndTrip();
+  void PlayEnding();
+  void WaitBusy(uint32_t ms);
+  void WaitPumping(uint32_t ms);
+
+  // ----- screens -----
+  void ActivateSplash();
+  void DeactivateSplash();
+  void ActivateForm1();
+  void DeactivateForm1();
+  void ActivateForm2();
+  void LoadForm2();
+  void ShowSoundError(const std::string& text);
+
+  // ----- shop -----
+  void InitItemCatalogue();
+  void DeriveItemValues();
+  void RefreshItemList();
+
+  // ----- audio -----
+  void LoadSoundBank();
+  void JukeboxClick(int track);
+  void PlaySound(uint32_t sample);  // only while sound effects are on
+  void StopSound(uint32_t sample) { services_.sound.SampleStop(sample); }
+  void StartMusic(const std::string& file, bool loop);
+  bool SfxOn() const;
+  bool MusOn() const;
+  bool TalkOn() const;
+  bool AaOn() const;
+
+  // ----- boat and harpoon -----
+  void HandleInput();
+  void BobBoat();
+  void TurnHarpoon(int direction);
+  void MoveHarpoon();
+  void UpdateRope();
+  void UpdateDepthCharge();
+  void UpdateBubbles();
+  void EmptyBubbles();
+
+  // ----- sea life -----
+  void BuildSeaTables();
+  void BuildSeabedKinds();
+  void SetGlintStart(SeabedItem& item);
+  void NextGlint(SeabedItem& item);
+  void SpawnFish(int slot, int species);
+  void PlaceSeabedItems();
+  void UpdateSeaLife();
+  void UpdateSeabedItems();
+  void CheckHarpoonHits();
+  bool HarpoonTouchesFish(int i);
+  bool HarpoonTouchesSeabedItem(int j);
+  bool HarpoonTouchesClam();
+  void AnimateClam();
+  void FishTalk();
+  void VaderDollReward();
+
+  // ----- drawing -----
+  void LoadForm1();
+  void RenderFrame();
+  void DrawCatchMessage();
+  void DrawFishTalk();
+  void DrawTripBanner();
+
+  Surfaces& surfaces() { return services_.surfaces; }
+  uint32_t Now() { return services_.tick.Now(); }
+  double Rnd() { return services_.random.Rnd(); }
+
+ private:
+  void BuildWindowLayouts();
+  // Keeps the activation handlers in step with the front window.
+  void UpdateActivation();
+  void ShowWindow(WindowId id, bool modal);
+  void HideWindow(WindowId id);
+  void ShowMessage(const std::string& text, const std::string& title, bool yesNo, MsgAction action);
+  void ClickSplash(const std::string& control);
+  void ClickForm1(const std::string& control);
+  void ClickForm2(const std::string& control);
+  void ClickForm3(const std::string& control);
+  void ClickOpts(const std::string& control);
+  void ClickAbout(const std::string& control);
+  void StepSequence();
+  bool Frozen() const { return sequence_ == Sequence::VictoryFreeze; }
+  std::string MusicPath(const std::string& file) const;
+
+  Services services_;
+  bool loopActive_ = false;
+  bool quitRequested_ = false;
+  bool tripEndedInFrame_ = false;
+  uint64_t framesRun_ = 0;
+  Sequence sequence_ = Sequence::None;
+  int sequenceStep_ = 0;
+  uint32_t sequenceWait_ = 0;
+  bool hasActive_ = false;
+  WindowId active_ = WindowId::splash;
+};
+
+// Sine and cosine of an angle in degrees, single precision, with the
+// game's own value of pi.
+float SinDeg(float angle);
+float CosDeg(float angle);
+
+// A computed value stored into one of the game's 16-bit integers: rounded to
+// nearest with halves to even, and wrapped rather than failing when huge.
+int16_t ToInteger(double v);
+int32_t ToLong(double v);
+// Int(): the floor.
+int32_t Floor(double v);
+
+}  // namespace tw

@@ -1,0 +1,78 @@
+// Our small imaging layer: the masked, blended and rotated copies, pixels,
+// lines, ellipses and text that the game draws with. Surfaces are
+// premultiplied ARGB images; every picture the game loads is opaque, so a
+// pixel's colour can be compared with a key colour directly.
+//
+// Colours are passed the classic way, red + 256 x green + 65536 x blue.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+namespace tw {
+
+inline constexpr int32_t kMagenta = 0xFF00FF;  // r 255, g 0, b 255
+inline constexpr int32_t kPureBlue = 0xFF0000;  // r 0, g 0, b 255
+inline constexpr int32_t kWhite = 0xFFFFFF;
+inline constexpr int32_t kBlack = 0;
+
+inline int32_t Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+QRgb ToQRgb(int32_t colour);
+int32_t FromQRgb(QRgb pixel);
+
+struct Surface {
+  QImage img;      // what is drawn on
+  QImage picture;  // what Clear restores (the surface's loaded picture)
+  // Text drawing state: persists until changed; Clear resets only the position.
+  float fontPoints = 12;
+  bool fontBold = false;
+  int32_t foreColour = kBlack;
+  int textX = 0;
+  int textY = 0;
+
+  int Width() const { return img.width(); }
+  int Height() const { return img.height(); }
+};
+
+Surface MakeSurface(int w, int h, int32_t fill);
+
+// Back to the loaded picture; the text position returns to (0, 0).
+void Clear(Surface& s);
+
+// The mask of a keyed picture: white where it is not the key, black where it is.
+void CreateFastMask(Surface& maskDst, const Surface& src, int32_t key);
+// The colours prepared for FastMask (a plain copy here).
+void CreateFastData(Surface& dataDst, const Surface& src, int32_t key);
+
+// Copies the pixels whose mask pixel is white.
+void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
+              const Surface& mask, int mx, int my);
+// dst = (src * alpha + dst * (255 - alpha)) / 255; with useKey, source pixels
+// of the key colour are skipped.
+void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
+                uint8_t alpha, int32_t key, bool useKey);
+// As AlphaBlend with each pixel's opacity the brightness of its mask pixel.
+void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
+               const Surface& mask, int mx, int my);
+// The w x h source turned about its centre (clockwise on screen for a
+// positive angle) and drawn centred on (cx, cy); key pixels are skipped;
+// smooth blends the edges.
+void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int sx, int sy,
+            double angleDegrees, int32_t key, bool smooth);
+// Opaque copy.
+void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy);
+void SetPixel(Surface& dst, int x, int y, int32_t colour);
+// Unfilled outline inside the box (left, top)-(right, bottom), in the foreground colour.
+void Ellipse(Surface& dst, int left, int top, int right, int bottom);
+// One-pixel line in the foreground colour (the end point is not drawn).
+void Line(Surface& dst, int x1, int y1, int x2, int y2);
+// One line of text centred both ways in the rectangle, foreground colour, no background.
+void DrawTextCentred(Surface& dst, const std::string& text, int left, int top, int right, int bottom);
+// One line of text with its top left at the text position, which then moves
+// to the start of the next line.
+void Print(Surface& dst, const std::string& text);
+// The colour at (x, y), or -1 outside the picture.
+int32_t PixelAt(const Surface& src, int x, int y);
+
+}  // namespace tw

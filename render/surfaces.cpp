@@ -1,0 +1,200 @@
+#include "render/surfaces.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTextStream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+
+constexpr int kCoverage = 128;  // at least half covered: the picture's own colour
+
+// Keyed pictures end up with every pixel either fully the drawing's colour
+// or exactly the key colour: the hit tests read these pixels and the masks
+// are made from them, so no soft fringe may remain.
+Surface Threshold(const QImage& drawn, int32_t key, Surface* mask) {
+  Surface out = MakeSurface(drawn.width(), drawn.height(), key);
+  if (mask) *mask = MakeSurface(drawn.width(), drawn.height(), kBlack);
+  const QRgb k = ToQRgb(key);
+  for (int y = 0; y < drawn.height(); ++y) {
+    const QRgb* in = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+    QRgb* px = reinterpret_cast<QRgb*>(out.img.scanLine(y));
+    QRgb* m = mask ? reinterpret_cast<QRgb*>(mask->img.scanLine(y)) : nullptr;
+    for (int x = 0; x < drawn.width(); ++x) {
+      const int a = qAlpha(in[x]);
+      if (a < kCoverage) continue;
+      QRgb c = qRgb(qRed(in[x]) * 255 / a, qGreen(in[x]) * 255 / a, qBlue(in[x]) * 255 / a);
+      if (c == k) c = qRgb(qRed(c) ^ 1, qGreen(c), qBlue(c));  // never the key by accident
+      px[x] = c;
+      if (m) m[x] = qRgb(255, 255, 255);
+    }
+  }
+  out.picture = out.img;
+  if (mask) mask->picture = mask->img;
+  return out;
+}
+
+int32_t ParseHex(const std::string& hex) {
+  const unsigned long v = std::stoul(hex, nullptr, 16);
+  return Rgb(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
+}
+
+void Mirror(Surface& dst, const Surface& src) {
+  dst = src;
+  dst.img = src.img.mirrored(true, false);
+  dst.picture = dst.img;
+}
+
+void PrepareSheet(Surface& mask, Surface& data, const Surface& pic) {
+  CreateFastMask(mask, pic, kMagenta);
+  CreateFastData(data, pic, kMagenta);
+}
+
+}  // namespace
+
+std::vector<PictureSpec> PictureList() {
+  QFile file(QStringLiteral(":/art/surfaces.txt"));
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the picture list is missing");
+  std::vector<PictureSpec> list;
+  std::istringstream in(file.readAll().toStdString());
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    PictureSpec spec;
+    if (!(words >> spec.name >> spec.width >> spec.height >> spec.mode)) continue;
+    for (std::string f; words >> f;) spec.files.push_back(f);
+    list.push_back(spec);
+  }
+  return list;
+}
+
+Surface RenderPicture(const PictureSpec& spec, const std::string& folder, const Surface* shop, Surface* mask) {
+  QImage canvas(spec.width, spec.height, QImage::Format_ARGB32_Premultiplied);
+  const bool opaque = spec.mode.rfind("opaque", 0) == 0;
+  const bool onShop = spec.mode.rfind("onshop:", 0) == 0;
+  int shopX = 0, shopY = 0;
+  if (opaque) {
+    const auto colon = spec.mode.find(':');
+    canvas.fill(ToQRgb(colon == std::string::npos ? kBlack : ParseHex(spec.mode.substr(colon + 1))));
+  } else if (onShop) {
+    std::sscanf(spec.mode.c_str(), "onshop:%d:%d", &shopX, &shopY);
+    canvas.fill(Qt::transparent);
+    if (shop) canvas = shop->img.copy(shopX, shopY, spec.width, spec.height);
+  } else {
+    canvas.fill(Qt::transparent);
+  }
+
+  QPainter painter(&canvas);
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const auto& f : spec.files) {
+    QSvgRenderer svg(QString::fromStdString(folder + "/" + f));
+    if (svg.isValid()) {
+      svg.render(&painter, QRectF(0, 0, spec.width, spec.height));
+    } else {
+      // Placeholder until the picture exists: a plain box inside the canvas.
+      painter.fillRect(QRect(2, 2, spec.width - 4, spec.height - 4), QColor(128, 128, 136));
+    }
+  }
+  painter.end();
+
+  if (spec.mode == "magenta") return Threshold(canvas, kMagenta, nullptr);
+  if (spec.mode == "blue") return Threshold(canvas, kPureBlue, nullptr);
+  if (spec.mode == "white") return Threshold(canvas, kWhite, mask);
+  Surface s;
+  s.img = spec.mode == "transparent" ? canvas : canvas.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (spec.mode != "transparent") {
+    // Opaque pictures stay opaque so that key comparisons see plain colours.
+    for (int y = 0; y < s.img.height(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(s.img.scanLine(y));
+      for (int x = 0; x < s.img.width(); ++x) row[x] |= 0xFF000000u;
+    }
+  }
+  s.picture = s.img;
+  return s;
+}
+
+void LoadSurfaces(Surfaces& out, const std::string& folder) {
+  std::map<std::string, Surface> loaded, masks;
+  for (const auto& spec : PictureList()) {
+    Surface mask;
+    const Surface* shop = loaded.count("shop") ? &loaded["shop"] : nullptr;
+    loaded[spec.name] = RenderPicture(spec, folder, shop, &mask);
+    if (spec.mode == "white") masks[spec.name] = mask;
+  }
+  auto take = [&loaded](const char* name) { return loaded.at(name); };
+
+  out.bbuffer = take("bbuffer");
+  out.bbuffer.fontPoints = 15.75f;
+  out.bbuffer.fontBold = true;
+  out.bbuffer.foreColour = kWhite;
+
+  out.sprites[0] = take("sprites0");
+  Mirror(out.sprites[1], out.sprites[0]);
+  out.sprites[2] = take("sprites2");
+  Mirror(out.sprites[3], out.sprites[2]);
+  for (size_t i = 0; i < 4; ++i) PrepareSheet(out.spritemask[i], out.spritedata[i], out.sprites[i]);
+
+  out.sh = take("sh");
+  PrepareSheet(out.shmask, out.shdata, out.sh);
+  out.shtop = take("shtop");
+  PrepareSheet(out.shtopmask, out.shtopdata, out.shtop);
+  out.engine = take("engine");
+  PrepareSheet(out.enginemask, out.enginedata, out.engine);
+
+  out.nik = take("nik");
+  out.nikmask = masks.at("nik");
+  out.nikpr = out.nik;
+  out.nik_el = take("nik_el");
+  out.nik_elmask = masks.at("nik_el");
+  out.eye = take("eye");
+  out.eyemask = masks.at("eye");
+  out.bo = take("bo");
+  out.bomask = masks.at("bo");
+  out.harp = take("harp");
+  out.harhandl = take("harhandl");
+  out.harhandl_elec = take("harhandl_elec");
+  out.waves = take("waves");
+  out.wavemask = masks.at("waves");
+  out.glit = take("glit");
+  out.bomb[0] = take("bomb0");
+  out.bomb[1] = take("bomb1");
+  out.ex = take("ex");
+  out.fmask = take("fmask");
+  out.flare = MakeSurface(160, 160, kWhite);
+
+  // The darkness of the deep: plain navy, and a mask from black to white.
+  out.fog = MakeSurface(640, 64, Rgb(27, 28, 85));
+  out.fogmask = MakeSurface(640, 64, kBlack);
+  for (int y = 0; y < 64; ++y) {
+    const int v = y * 255 / 63;
+    QRgb* row = reinterpret_cast<QRgb*>(out.fogmask.img.scanLine(y));
+    std::fill_n(row, 640, qRgb(v, v, v));
+  }
+  out.fogmask.picture = out.fogmask.img;
+
+  out.panel = take("panel");
+  out.panel.fontPoints = 12;
+  out.panel.fontBold = false;
+  out.bar = take("bar");
+
+  for (const char* name : {"title", "welldone", "gameover", "endpic", "help", "shop", "icon"})
+    out.pictures[name] = take(name);
+  for (int i = 0; i < 17; ++i) out.pictures["item" + std::to_string(i)] = take(("item" + std::to_string(i)).c_str());
+  for (int i = 0; i < 3; ++i) out.pictures["track" + std::to_string(i)] = take(("track" + std::to_string(i)).c_str());
+}
+
+void RegisterGameFonts() {
+  for (const char* path : {"/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf",
+                           "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf"})
+    QFontDatabase::addApplicationFont(QString::fromUtf8(path));
+  QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
+}
+
+}  // namespace tw

@@ -1,0 +1,67 @@
+// Every picture surface of the game, loaded from the artwork and completed
+// the way the game window's load step does: mirrored creature sheets, masks
+// and prepared colour data made once.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "render/imaging.h"
+
+namespace tw {
+
+struct Surfaces {
+  Surface bbuffer;                     // the play field, 640 x 512
+  std::array<Surface, 4> sprites;      // small sheet, mirrored, big sheet, mirrored
+  std::array<Surface, 4> spritemask;
+  std::array<Surface, 4> spritedata;
+  Surface sh, shmask, shdata;          // the clam, 9 frames of 96 x 96
+  Surface shtop, shtopmask, shtopdata; // its lid alone
+  Surface engine, enginemask, enginedata;
+  Surface nik, nikmask, nikpr;         // the player (nik gets pupils every frame)
+  Surface nik_el, nik_elmask;          // the player electrocuted
+  Surface eye, eyemask;
+  Surface bo, bomask;                  // the boat
+  Surface harp;                        // keyed by pure blue
+  Surface harhandl, harhandl_elec;
+  Surface waves, wavemask;
+  Surface glit;
+  std::array<Surface, 2> bomb;
+  Surface ex;
+  Surface flare, fmask;
+  Surface fog, fogmask;
+  Surface panel;                       // the catch-message bubbles
+  Surface bar;                         // the trip banner plate
+  // Pictures of the other windows, by name: title, welldone, gameover,
+  // endpic, help, shop, item0..item16, track0..track2, icon.
+  std::map<std::string, Surface> pictures;
+};
+
+// One line of the picture list.
+struct PictureSpec {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  std::string mode;
+  std::vector<std::string> files;
+};
+
+// The picture list compiled into the program.
+std::vector<PictureSpec> PictureList();
+
+// Draws one picture as the list describes it. `folder` holds the SVG files
+// (the compiled-in ":/art" by default); `shop` is the shop scene, needed for
+// the item pictures. A missing file leaves a plain placeholder. `mask`, when
+// given, receives the black/white mask of a "white" picture.
+Surface RenderPicture(const PictureSpec& spec, const std::string& folder, const Surface* shop,
+                      Surface* mask = nullptr);
+
+// Loads every surface and prepares the sheets, masks and data.
+void LoadSurfaces(Surfaces& out, const std::string& folder = ":/art");
+
+// Fonts: "Comic Sans MS" is drawn with Comic Neue. Call once after the
+// application object exists.
+void RegisterGameFonts();
+
+}  // namespace tw

@@ -1,0 +1,36 @@
+// The game window's buttons, the pause key and its close box.
+#include "game/game.h"
+
+namespace tw {
+
+void Game::ClickForm1(const std::string& control) {
+  if (control == "Command1" || control == "Command2") {
+    // OPTIONS and HELP hold the game while their dialog is open; its OK
+    // button lets it go on.
+    s.paused = true;
+    ShowWindow(control == "Command1" ? WindowId::opts : WindowId::about, true);
+  } else if (control == "Command4") {
+    ShowMessage("Do you want to restart the game?", "Restart game", true, MsgAction::Restart);
+  } else if (control == "Command3") {
+    ShowMessage("Do you want to quit?", "QUIT GAME", true, MsgAction::Quit);
+  } else if (control.rfind("track(", 0) == 0) {
+    JukeboxClick(TagNumber(control.substr(6)));
+  }
+}
+
+bool Game::KeyPress(char key) {
+  if (Frozen() || !ui.Reachable(WindowId::Form1)) return false;
+  if (key != 'P' && key != 'p') return true;
+  Window& form1 = ui[WindowId::Form1];
+  if (!s.paused) {
+    s.paused = true;
+    form1["Label8"].visible = true;
+  } else {
+    s.paused = false;
+    form1["Label8"].visible = false;
+    RunFrameLoop();
+  }
+  return true;
+}
+
+}  // namespace tw

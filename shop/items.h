@@ -1,0 +1,19 @@
+// The shop's catalogue: names, shop titles, prices and descriptions.
+#pragma once
+
+namespace tw {
+
+struct CatalogueEntry {
+  const char* name;
+  const char* shopTitle;
+  int price;
+  const char* description;
+};
+
+extern const CatalogueEntry kCatalogue[17];
+extern const char* const kShopTitles[17];
+
+// One-trip items, used up when a trip is won.
+bool IsOneTripItem(int item);
+
+}  // namespace tw

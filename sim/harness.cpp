@@ -1,0 +1,82 @@
+#include "sim/harness.h"
+
+#include "game/trace.h"
+
+namespace tw {
+
+Harness::Harness(const HarnessOptions& options, Surfaces& surfaces)
+    : options_(options), random_(options.seed) {
+  tick_.now = options.startTick;
+  game_ = std::make_unique<Game>(Services{tick_, keys_, random_, sound_, surfaces, options.programFolder});
+  game_->ProgramStart();
+}
+
+void Harness::WriteTrace(std::ostream* trace, bool frameLine) {
+  const auto sounds = sound_.TakeLog();
+  if (!trace) return;
+  std::optional<uint64_t> frame;
+  if (frameLine) frame = game_->FramesRun();
+  *trace << TraceLine(*game_, frame, tick_.now, sounds) << '\n';
+}
+
+bool Harness::Advance(uint32_t ms, std::ostream* trace) {
+  tick_.now += ms;  // wraps like the real counter
+  const bool ran = game_->Pump();
+  if (ran) WriteTrace(trace, true);
+  return ran;
+}
+
+void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes) {
+  Game& g = *game_;
+  auto note = [&](const std::string& what) { notes << "line " << c.line << ": " << what << '\n'; };
+  auto target = [&c](std::string& window, std::string& control) {
+    const auto dot = c.args[0].find('.');
+    window = c.args[0].substr(0, dot);
+    control = dot == std::string::npos ? "" : c.args[0].substr(dot + 1);
+  };
+  std::string window, control;
+  if (c.verb == "click") {
+    target(window, control);
+    if (!g.Click(window, control)) note("click " + c.args[0] + " did nothing");
+  } else if (c.verb == "hover") {
+    target(window, control);
+    if (!g.Hover(window, control)) note("hover " + c.args[0] + " did nothing");
+  } else if (c.verb == "check") {
+    target(window, control);
+    if (!g.SetCheck(window, control, static_cast<int>(c.number))) note("check " + c.args[0] + " did nothing");
+  } else if (c.verb == "answer") {
+    if (!g.ui[WindowId::msgbox].visible) {
+      note("no message box is open");
+      throw ScriptError{c.line, "answer: no message box is open"};
+    }
+    g.AnswerMessage(c.args[0] == "yes" ? Answer::Yes : c.args[0] == "no" ? Answer::No : Answer::Ok);
+  } else if (c.verb == "down" || c.verb == "up") {
+    for (const auto& k : c.args) {
+      int key = 0;
+      KeyByName(k, key);
+      keys_.held[static_cast<size_t>(key)] = c.verb == "down";
+    }
+  } else if (c.verb == "press") {
+    if (!g.KeyPress(c.args[0][0])) note("press " + c.args[0] + " did nothing");
+  } else if (c.verb == "give") {
+    g.s.inventory[static_cast<size_t>(c.number2)].count = static_cast<uint8_t>(c.number);
+    g.DeriveItemValues();
+  } else if (c.verb == "frames") {
+    for (long i = 0; i < c.number && !g.QuitRequested(); ++i) Advance(options_.frameMs, trace);
+  } else if (c.verb == "wait") {
+    Advance(static_cast<uint32_t>(c.number), trace);
+  } else if (c.verb == "snapshot") {
+    WriteTrace(trace, false);
+  } else if (c.verb == "dump") {
+    if (!g.surfaces().bbuffer.img.save(QString::fromStdString(c.args[0]), "PNG")) note("could not write " + c.args[0]);
+  }
+}
+
+void Harness::Run(const std::vector<Command>& script, std::ostream* trace, std::ostream& notes) {
+  for (const Command& c : script) {
+    if (game_->QuitRequested()) break;
+    Execute(c, trace, notes);
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,63 @@
+// Runs the game with no window and no audio device: time moves only when
+// the script says, keys are held and released by the script, every sound
+// call is written down.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "audio/sound_output.h"
+#include "game/game.h"
+#include "sim/script.h"
+
+namespace tw {
+
+class FakeTick final : public TickSource {
+ public:
+  uint32_t now = 0;
+  uint32_t Now() override { return now; }
+};
+
+class FakeKeys final : public KeyState {
+ public:
+  std::array<bool, kKeyCount> held{};
+  bool IsHeld(Key key) override { return held[static_cast<size_t>(key)]; }
+};
+
+struct HarnessOptions {
+  uint64_t seed = 1;
+  uint32_t startTick = 0;
+  uint32_t frameMs = 25;
+  std::string programFolder = ".";
+};
+
+class Harness {
+ public:
+  Harness(const HarnessOptions& options, Surfaces& surfaces);
+
+  Game& game() { return *game_; }
+  FakeTick& tick() { return tick_; }
+  FakeKeys& keys() { return keys_; }
+  RecordingSoundOutput& sound() { return sound_; }
+
+  // Runs commands until the end or until the game quits. Trace lines go to
+  // `trace` (when given), notes to `notes`.
+  void Run(const std::vector<Command>& script, std::ostream* trace, std::ostream& notes);
+  // One command.
+  void Execute(const Command& c, std::ostream* trace, std::ostream& notes);
+  // Advances the clock and lets the game run what is due; true if a frame ran.
+  bool Advance(uint32_t ms, std::ostream* trace);
+  void WriteTrace(std::ostream* trace, bool frameLine);
+
+ private:
+  HarnessOptions options_;
+  FakeTick tick_;
+  FakeKeys keys_;
+  SeededRandom random_;
+  RecordingSoundOutput sound_;
+  std::unique_ptr<Game> game_;
+};
+
+}  // namespace tw

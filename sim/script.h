@@ -1,0 +1,29 @@
+// The harness's script: one command a line, checked whole before anything runs.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+struct Command {
+  int line = 0;
+  std::string verb;
+  std::vector<std::string> args;
+  long number = 0;   // frames, wait, give's count, check's value
+  long number2 = 0;  // give's item
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string reason;
+};
+
+// Parses a whole script. On the first bad line, returns false with its
+// number and the reason.
+bool ParseScript(std::istream& in, std::vector<Command>& out, ScriptError& error);
+
+bool KeyByName(const std::string& name, int& key);
+
+}  // namespace tw

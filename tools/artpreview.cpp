@@ -1,0 +1,95 @@
+// tidewake-artpreview NAME OUT.png [SCALE]: one picture exactly as the game
+// loads it (keys and thresholds included), for artists checking their work.
+// With NAME "all" it writes the contact sheet of every picture instead.
+#include <QGuiApplication>
+#include <QPainter>
+#include <cstdlib>
+#include <iostream>
+
+#include "render/surfaces.h"
+
+namespace {
+
+QImage Scaled(const QImage& img, int scale) {
+  return scale == 1 ? img : img.scaled(img.width() * scale, img.height() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// Every picture of the game, labelled with its name, on one sheet.
+QImage ContactSheet() {
+  tw::Surfaces surfaces;
+  tw::LoadSurfaces(surfaces);
+  std::vector<std::pair<std::string, QImage>> all;
+  for (const auto& spec : tw::PictureList()) {
+    if (spec.name == "bbuffer") continue;
+    const tw::Surface* shop = nullptr;
+    tw::Surface mask;
+    tw::Surface shopPic = surfaces.pictures.at("shop");
+    shop = &shopPic;
+    all.emplace_back(spec.name, tw::RenderPicture(spec, ":/art", shop, &mask).img);
+    if (spec.mode == "white") all.emplace_back(spec.name + "mask", mask.img);
+  }
+  all.emplace_back("bbuffer", surfaces.bbuffer.picture);
+  all.emplace_back("sprites(1)", surfaces.sprites[1].img);
+  all.emplace_back("sprites(3)", surfaces.sprites[3].img);
+  all.emplace_back("fogmask", surfaces.fogmask.img);
+
+  const int width = 1700, gap = 12, label = 18;
+  int x = gap, y = gap, rowH = 0;
+  std::vector<QPoint> at;
+  for (const auto& [name, img] : all) {
+    const int w = std::max(img.width(), 90);
+    if (x + w + gap > width) {
+      x = gap;
+      y += rowH + gap + label;
+      rowH = 0;
+    }
+    at.emplace_back(x, y);
+    x += w + gap;
+    rowH = std::max(rowH, img.height());
+  }
+  QImage sheet(width, y + rowH + gap + label, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(48, 52, 64));
+  QPainter p(&sheet);
+  p.setPen(Qt::white);
+  p.setFont(QFont(QStringLiteral("Comic Sans MS"), 9, QFont::Bold));
+  for (size_t i = 0; i < all.size(); ++i) {
+    p.drawText(at[i].x(), at[i].y() + 12, QString::fromStdString(all[i].first));
+    p.drawImage(at[i].x(), at[i].y() + label, all[i].second);
+  }
+  return sheet;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: tidewake-artpreview NAME|all OUT.png [SCALE]\n";
+    return 2;
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  tw::RegisterGameFonts();
+  const std::string name = argv[1];
+  const int scale = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+  QImage out;
+  if (name == "all") {
+    out = ContactSheet();
+  } else {
+    tw::Surfaces surfaces;
+    tw::LoadSurfaces(surfaces);
+    for (const auto& spec : tw::PictureList()) {
+      if (spec.name != name) continue;
+      tw::Surface mask;
+      out = tw::RenderPicture(spec, ":/art", &surfaces.pictures.at("shop"), &mask).img;
+    }
+    if (out.isNull()) {
+      std::cerr << "no picture called " << name << "\n";
+      return 2;
+    }
+  }
+  if (!Scaled(out, scale).save(QString::fromUtf8(argv[2]))) {
+    std::cerr << "cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  return 0;
+}
