@@ -1,0 +1,57 @@
+// Runs the game in the real program: owns the services, calls the game's
+// handlers for window events and paces the frame loop with a timer (the
+// program sleeps between frames; nothing spins).
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+#include "app/qt_services.h"
+#include "app/views.h"
+#include "audio/sdl_sound_output.h"
+#include "game/game.h"
+
+namespace tw {
+
+class GameHost final : public QObject {
+ public:
+  GameHost(Surfaces& surfaces, const std::string& programFolder);
+  ~GameHost() override;
+
+  // Program start; false when the game could not start (the message is
+  // then on screen and the program ends when it is answered).
+  void Start();
+
+  Game& game() { return *game_; }
+  Surfaces& surfaces() { return surfaces_; }
+
+  // Event handlers for the views. Each lets the game react, then shows the result.
+  void Click(WindowId window, const std::string& control);
+  void Check(WindowId window, const std::string& control, bool ticked);
+  void Hover(WindowId window, const std::string& control);
+  void CloseGameWindow();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Tick();
+  void AfterEvent();
+  void SyncViews();
+  void SyncMessageBox();
+
+  Surfaces& surfaces_;
+  SteadyTick tick_;
+  QtKeys keys_;
+  SeededRandom random_;
+  SdlSoundOutput sound_;
+  std::unique_ptr<Game> game_;
+  std::array<std::unique_ptr<WindowView>, kWindowCount - 1> views_;
+  QMessageBox* box_ = nullptr;
+  QTimer timer_;
+};
+
+}  // namespace tw

@@ -1,0 +1,23 @@
+// TIDEWAKE: the program.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/game_host.h"
+#include "render/surfaces.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("TIDEWAKE"));
+  QElapsedTimer startup;
+  startup.start();
+  tw::RegisterGameFonts();
+  tw::Surfaces surfaces;
+  tw::LoadSurfaces(surfaces);
+  tw::GameHost host(surfaces, QCoreApplication::applicationDirPath().toStdString());
+  host.Start();
+  if (std::getenv("TIDEWAKE_REPORT_STARTUP"))
+    std::fprintf(stderr, "tidewake: title screen after %lld ms\n", static_cast<long long>(startup.elapsed()));
+  return app.exec();
+}

@@ -1,0 +1,55 @@
+// The platform services for the real program.
+#pragma once
+
+#include <QKeyEvent>
+#include <array>
+#include <chrono>
+
+#include "platform/services.h"
+
+namespace tw {
+
+// Milliseconds since the machine started, as a 32-bit counter that wraps.
+class SteadyTick final : public TickSource {
+ public:
+  uint32_t Now() override {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<uint32_t>(ms.count());
+  }
+};
+
+// Which of the game's keys are held, from the key events already handled.
+// Auto-repeat is ignored, so a held key never looks released between its
+// repeats; losing the focus releases everything, so a key let go elsewhere
+// does not stay held for ever.
+class QtKeys final : public KeyState {
+ public:
+  bool IsHeld(Key key) override { return held_[static_cast<size_t>(key)]; }
+  // True when the event is one of the game's keys (and was taken in).
+  bool Handle(const QKeyEvent& event, bool pressed);
+  void ReleaseAll() { held_.fill(false); }
+
+ private:
+  std::array<bool, kKeyCount> held_{};
+};
+
+inline bool QtKeys::Handle(const QKeyEvent& event, bool pressed) {
+  int k = -1;
+  switch (event.key()) {
+    case Qt::Key_Left: k = 0; break;
+    case Qt::Key_Right: k = 1; break;
+    case Qt::Key_Space: k = 2; break;
+    case Qt::Key_Z: k = 3; break;
+    case Qt::Key_X: k = 4; break;
+    case Qt::Key_Return: case Qt::Key_Enter: k = 5; break;
+    case Qt::Key_Up: k = 6; break;
+    case Qt::Key_A: k = 7; break;
+    case Qt::Key_S: k = 8; break;
+    default: return false;
+  }
+  if (!event.isAutoRepeat()) held_[static_cast<size_t>(k)] = pressed;
+  return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,273 @@
+#include "app/views.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "app/game_host.h"
+
+namespace tw {
+
+namespace {
+
+// Fonts are given in points meant at 96 dots per inch.
+QFont GameFont(double points, bool bold) {
+  QFont f(QStringLiteral("Comic Sans MS"));
+  f.setPixelSize(static_cast<int>(std::nearbyint(points * 96.0 / 72.0)));
+  f.setBold(bold);
+  return f;
+}
+
+const QColor kNavy(0, 0, 128);
+const QColor kDarkBlue(0, 0, 192);
+const QColor kLightYellow(255, 255, 128);
+const QColor kYellow(255, 255, 0);
+
+struct WindowStyle {
+  QColor background;
+  QFont buttonFont;
+  bool frameless;
+};
+
+WindowStyle StyleOf(WindowId id) {
+  switch (id) {
+    case WindowId::splash: return {kDarkBlue, GameFont(9.75, true), true};
+    case WindowId::Form1: return {kNavy, GameFont(11.25, false), false};
+    case WindowId::Form2: return {QColor(138, 90, 43), GameFont(9.75, true), true};
+    case WindowId::Form3: return {kDarkBlue, GameFont(9.75, true), true};
+    case WindowId::opts: return {kDarkBlue, GameFont(9.75, true), true};
+    case WindowId::about: return {kDarkBlue, GameFont(9.75, true), true};
+    default: return {kDarkBlue, GameFont(9.75, false), true};
+  }
+}
+
+void SetColours(QWidget* w, const QColor& text, const QColor* background) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Text, text);
+  if (background) {
+    p.setColor(QPalette::Window, *background);
+    p.setColor(QPalette::Base, *background);
+    w->setAutoFillBackground(true);
+  } else {
+    w->setAutoFillBackground(false);
+    w->setAttribute(Qt::WA_TranslucentBackground);
+  }
+  w->setPalette(p);
+}
+
+}  // namespace
+
+void PictureBox::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && onClick) onClick();
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent*) {
+  if (onHover) onHover();
+}
+
+void PlayField::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, buffer_.img);
+}
+
+WindowView::WindowView(GameHost& host, WindowId id) : host_(host), id_(id) {
+  const Window& w = host_.game().ui[id_];
+  const WindowStyle style = StyleOf(id_);
+  Qt::WindowFlags flags = Qt::Window;
+  if (style.frameless) flags |= Qt::FramelessWindowHint;
+  setWindowFlags(flags);
+  setWindowTitle(QString::fromStdString(w.caption.empty() ? "TIDEWAKE" : w.caption));
+  setFixedSize(w.width, w.height);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, style.background);
+  setPalette(p);
+  setAutoFillBackground(true);
+  setMouseTracking(true);
+  Build();
+}
+
+QWidget* WindowView::Parent(const std::string& control) {
+  // The words over the play field live inside it.
+  if (id_ == WindowId::Form1 && (control == "wd1" || control == "wd2" || control == "Label8"))
+    return widgets_.at("bbuffer");
+  return this;
+}
+
+void WindowView::Build() {
+  Game& game = host_.game();
+  const Window& w = game.ui[id_];
+  const WindowStyle style = StyleOf(id_);
+  // The play field first, so the labels over it can be its children.
+  std::vector<std::string> names;
+  for (const auto& [name, c] : w.controls) names.push_back(name);
+  std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return n == "bbuffer"; });
+
+  for (const std::string& name : names) {
+    const Control& c = *w.Find(name);
+    QWidget* parent = Parent(name);
+    const int ox = parent == this ? 0 : 8, oy = parent == this ? 0 : 8;
+    QWidget* widget = nullptr;
+    const WindowId id = id_;
+    GameHost* host = &host_;
+    switch (c.kind) {
+      case Kind::Button: {
+        auto* b = new QPushButton(parent);
+        b->setFont(style.buttonFont);
+        if (id_ == WindowId::Form2) b->setStyleSheet("background-color: rgb(255,192,128); font-weight: bold;");
+        b->setFocusPolicy(id_ == WindowId::Form1 ? Qt::NoFocus : Qt::StrongFocus);
+        QObject::connect(b, &QPushButton::clicked, [host, id, name] { host->Click(id, name); });
+        widget = b;
+        break;
+      }
+      case Kind::Check: {
+        auto* box = new QCheckBox(parent);
+        box->setFont(GameFont(9.75, true));
+        SetColours(box, kYellow, nullptr);
+        QObject::connect(box, &QCheckBox::clicked, [host, id, name](bool on) { host->Check(id, name, on); });
+        widget = box;
+        break;
+      }
+      case Kind::List: {
+        auto* list = new QListWidget(parent);
+        list->setFont(GameFont(8.25, false));
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setFocusPolicy(Qt::NoFocus);
+        widget = list;
+        break;
+      }
+      case Kind::Picture: {
+        if (name == "bbuffer") {
+          widget = new PlayField(parent, host_.surfaces().bbuffer);
+          break;
+        }
+        auto* pic = new PictureBox(parent);
+        pic->setMouseTracking(true);
+        pic->onClick = [host, id, name] { host->Click(id, name); };
+        pic->onHover = [host, id, name] { host->Hover(id, name); };
+        widget = pic;
+        break;
+      }
+      case Kind::Shape: {
+        widget = new QWidget(parent);
+        widget->setStyleSheet("background-color: rgba(40, 40, 60, 170);");
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        break;
+      }
+      case Kind::Label: {
+        auto* label = new QLabel(parent);
+        label->setWordWrap(id_ != WindowId::Form1);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        const QColor black(0, 0, 0);
+        if (id_ == WindowId::Form1 && (name == "wd1" || name == "wd2")) {
+          label->setFont(GameFont(48, true));
+          SetColours(label, name == "wd2" ? kYellow : black, nullptr);
+        } else if (id_ == WindowId::Form1 && name == "Label8") {
+          label->setFont(GameFont(12, true));
+          SetColours(label, kYellow, nullptr);
+        } else if (id_ == WindowId::Form1) {
+          label->setFont(GameFont(12, true));
+          SetColours(label, kLightYellow, &kNavy);
+        } else if (id_ == WindowId::splash || id_ == WindowId::Form3) {
+          label->setFont(GameFont(12, false));
+          SetColours(label, kYellow, &black);
+        } else if (id_ == WindowId::opts) {
+          label->setFont(GameFont(14.25, true));
+          SetColours(label, kYellow, nullptr);
+        } else if (id_ == WindowId::Form2) {
+          label->setFont(GameFont(9.75, false));
+          SetColours(label, black, nullptr);
+        } else {
+          label->setFont(GameFont(9.75, true));
+          SetColours(label, kYellow, nullptr);
+        }
+        widget = label;
+        break;
+      }
+    }
+    widget->setGeometry(c.x - ox, c.y - oy, c.w, c.h);
+    widgets_[name] = widget;
+  }
+  // Labels over the play field stay on top of it; the disabled shapes over their tracks.
+  for (auto& [name, widget] : widgets_)
+    if (name.rfind("disabled", 0) == 0 || name == "wd1" || name == "wd2" || name == "Label8") widget->raise();
+  if (id_ == WindowId::Form1) widgets_["wd2"]->raise();
+  Sync();
+}
+
+void WindowView::Sync() {
+  Game& game = host_.game();
+  const Window& w = game.ui[id_];
+  for (auto& [name, widget] : widgets_) {
+    const Control& c = *w.Find(name);
+    if (widget->isVisibleTo(widget->parentWidget()) != c.visible) widget->setVisible(c.visible);
+    if (widget->isEnabled() != c.enabled) widget->setEnabled(c.enabled);
+    const QString caption = QString::fromStdString(c.caption);
+    if (auto* b = dynamic_cast<QPushButton*>(widget)) {
+      if (b->text() != caption) b->setText(caption);
+    } else if (auto* box = dynamic_cast<QCheckBox*>(widget)) {
+      if (box->text() != caption) box->setText(caption);
+      if (box->isChecked() != (c.checked != 0)) box->setChecked(c.checked != 0);
+    } else if (auto* list = dynamic_cast<QListWidget*>(widget)) {
+      QStringList lines;
+      for (const auto& l : c.lines) lines << QString::fromStdString(l);
+      QStringList shown;
+      for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+      if (shown != lines) {
+        list->clear();
+        list->addItems(lines);
+      }
+    } else if (auto* pic = dynamic_cast<PictureBox*>(widget)) {
+      if (shownPicture_[name] != c.picture) {
+        shownPicture_[name] = c.picture;
+        const auto it = host_.surfaces().pictures.find(c.picture);
+        if (it != host_.surfaces().pictures.end()) pic->setPixmap(QPixmap::fromImage(it->second.img));
+      }
+      const QString border = c.border ? "border: 1px solid white;" : "border: none;";
+      if (pic->styleSheet() != border) pic->setStyleSheet(border);
+    } else if (auto* label = dynamic_cast<QLabel*>(widget)) {
+      if (label->text() != caption) label->setText(caption);
+    }
+  }
+  if (id_ == WindowId::Form1) widgets_["bbuffer"]->update();
+  if (height() != w.height) setFixedSize(w.width, w.height);
+  if (w.visible && !isVisible()) {
+    setWindowModality(w.modal ? Qt::ApplicationModal : Qt::NonModal);
+    if (!centred_) {
+      centred_ = true;
+      if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(w.width / 2, w.height / 2));
+    }
+    show();
+  } else if (!w.visible && isVisible()) {
+    hide();
+  }
+}
+
+void WindowView::closeEvent(QCloseEvent* e) {
+  // Only the game window has a close box; closing it ends the program.
+  e->ignore();
+  if (id_ == WindowId::Form1) host_.CloseGameWindow();
+}
+
+void WindowView::mouseMoveEvent(QMouseEvent*) { host_.Hover(id_, ""); }
+
+void WindowView::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  QPainter p(this);
+  if (id_ == WindowId::Form2) {
+    const auto it = host_.surfaces().pictures.find("shop");
+    if (it != host_.surfaces().pictures.end()) p.drawImage(0, 0, it->second.img);
+  } else if (id_ == WindowId::opts) {
+    // A bevelled frame: light along the top and right, navy along the left and bottom.
+    const int w = width(), h = height(), b = 9;
+    p.fillRect(0, 0, w, b, QColor(128, 128, 255));
+    p.fillRect(w - b, 0, b, h, QColor(128, 128, 255));
+    p.fillRect(0, 0, b, h, kNavy);
+    p.fillRect(0, h - b, w, b, kNavy);
+  }
+}
+
+}  // namespace tw

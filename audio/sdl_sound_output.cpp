@@ -1,0 +1,119 @@
+#include "audio/sdl_sound_output.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+
+namespace tw {
+
+namespace {
+
+// Error codes for the start-up message: which step failed.
+constexpr int kSdlInitFailed = 1;
+constexpr int kOpenAudioFailed = 2;
+// The sea and engine loops play under everything else.
+constexpr int kLoopVolume = MIX_MAX_VOLUME * 6 / 10;
+constexpr int kMusicVolume = MIX_MAX_VOLUME * 8 / 10;
+constexpr uint32_t kStreamBase = 0x10000;
+
+}  // namespace
+
+SdlSoundOutput::~SdlSoundOutput() { Free(); }
+
+bool SdlSoundOutput::Init() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "tidewake: no sound: %s\n", SDL_GetError());
+    error_ = kSdlInitFailed;
+    return false;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::fprintf(stderr, "tidewake: no sound: %s\n", Mix_GetError());
+    error_ = kOpenAudioFailed;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_Init(MIX_INIT_MP3);
+  Mix_AllocateChannels(32);
+  Mix_VolumeMusic(kMusicVolume);
+  open_ = true;
+  return true;
+}
+
+uint32_t SdlSoundOutput::SampleLoad(const std::string& path, bool loop) {
+  if (!open_) return 0;
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  if (!chunk) return 0;  // missing or unreadable: plays nothing
+  if (loop) Mix_VolumeChunk(chunk, kLoopVolume);
+  samples_.push_back({chunk, loop});
+  if (static_cast<int>(samples_.size()) > Mix_AllocateChannels(-1)) Mix_AllocateChannels(static_cast<int>(samples_.size()) + 8);
+  return static_cast<uint32_t>(samples_.size());
+}
+
+void SdlSoundOutput::SamplePlay(uint32_t sample) {
+  if (!open_ || sample == 0 || sample > samples_.size()) return;
+  const Sample& s = samples_[sample - 1];
+  Mix_PlayChannel(static_cast<int>(sample - 1), s.chunk, s.loop ? -1 : 0);
+}
+
+void SdlSoundOutput::SampleStop(uint32_t sample) {
+  if (!open_ || sample == 0 || sample > samples_.size()) return;
+  Mix_HaltChannel(static_cast<int>(sample - 1));
+}
+
+bool SdlSoundOutput::ChannelIsActive(uint32_t sample) {
+  if (!open_ || sample == 0 || sample > samples_.size()) return false;
+  return Mix_Playing(static_cast<int>(sample - 1)) != 0;
+}
+
+uint32_t SdlSoundOutput::StreamCreateFile(const std::string& path) {
+  if (!open_) return 0;
+  Mix_Music* music = Mix_LoadMUS(path.c_str());
+  if (!music) return 0;
+  const uint32_t handle = kStreamBase + nextStream_++;
+  streams_[handle] = music;
+  return handle;
+}
+
+void SdlSoundOutput::StreamPlay(uint32_t stream, bool loop) {
+  const auto it = streams_.find(stream);
+  if (it == streams_.end()) return;
+  if (Mix_PlayMusic(it->second, loop ? -1 : 1) == 0) playing_ = stream;
+}
+
+void SdlSoundOutput::ChannelStop(uint32_t stream) {
+  if (stream != 0 && stream == playing_) {
+    Mix_HaltMusic();
+    playing_ = 0;
+  }
+}
+
+void SdlSoundOutput::StreamFree(uint32_t stream) {
+  const auto it = streams_.find(stream);
+  if (it == streams_.end()) return;  // 0 or already freed: nothing to do
+  ChannelStop(stream);
+  Mix_FreeMusic(it->second);
+  streams_.erase(it);
+}
+
+void SdlSoundOutput::Stop() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  playing_ = 0;
+}
+
+void SdlSoundOutput::Free() {
+  if (!open_) return;
+  Stop();
+  for (auto& [handle, music] : streams_) Mix_FreeMusic(music);
+  streams_.clear();
+  for (auto& s : samples_) Mix_FreeChunk(s.chunk);
+  samples_.clear();
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  open_ = false;
+}
+
+}  // namespace tw
