@@ -12,8 +12,9 @@ Harness::Harness(const HarnessOptions& options, Surfaces& surfaces)
 }
 
 void Harness::WriteTrace(std::ostream* trace, bool frameLine) {
-  const auto sounds = sound_.TakeLog();
+  // Without a trace the sound calls stay in the log for whoever reads it.
   if (!trace) return;
+  const auto sounds = sound_.TakeLog();
   std::optional<uint64_t> frame;
   if (frameLine) frame = game_->FramesRun();
   *trace << TraceLine(*game_, frame, tick_.now, sounds) << '\n';

@@ -1,0 +1,285 @@
+// A game from trip to trip: judging a trip, the screen between trips, the
+// shop, the ending, restart and the dialogs.
+#include <algorithm>
+
+#include "tests/fixture.h"
+
+namespace tw {
+namespace {
+
+bool Has(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+class FlowTest : public GameTest {
+ protected:
+  // Ends the running trip with these earnings once the clock is at 0.
+  void FinishTrip(int32_t earnings) {
+    PastBanner();
+    st().tripClock = 0;
+    st().tripEarnings = earnings;
+    // The clock steps once a second; stop at the frame that ends the trip.
+    for (int i = 0; i < 80 && !W(WindowId::splash).visible && game().RunningSequence() == Sequence::None; ++i)
+      Frames(1);
+  }
+  const Window& W(WindowId id) { return game().ui[id]; }
+  std::string Caption(WindowId id, const std::string& c) { return W(id).Find(c)->caption; }
+};
+
+TEST_F(FlowTest, AWonTripBanksTheMoneyUsesUpOneTripItemsAndOffersTheShop) {
+  NewGame();
+  for (int i : {kFishFood, kPearlCase, kRadar, kDepthCharge}) st().inventory[static_cast<size_t>(i)].count = 1;
+  Sounds();
+  FinishTrip(130);
+  EXPECT_EQ(st().money, 130);
+  EXPECT_EQ(st().Count(kFishFood), 0);
+  EXPECT_EQ(st().Count(kPearlCase), 0);
+  EXPECT_EQ(st().Count(kRadar), 1);
+  EXPECT_EQ(st().Count(kDepthCharge), 1);
+  EXPECT_EQ(W(WindowId::splash).tag, "1");
+  EXPECT_TRUE(W(WindowId::splash).modal);
+  EXPECT_TRUE(W(WindowId::Form1).visible);
+  EXPECT_EQ(Caption(WindowId::splash, "cmdnew"), "GO SHOPPING");
+  EXPECT_EQ(Caption(WindowId::splash, "cmdquit"), "GO FISHING");
+  EXPECT_EQ(W(WindowId::splash).Find("Picture1")->picture, "welldone");
+  EXPECT_TRUE(Has(Sounds(), "play applause.wav"));
+  // No frame of the finished trip runs while the screen is up.
+  const uint64_t frames = game().FramesRun();
+  Frames(20);
+  EXPECT_EQ(game().FramesRun(), frames);
+
+  ASSERT_TRUE(game().Click("splash", "cmdquit"));  // GO FISHING
+  EXPECT_TRUE(Has(Sounds(), "stop applause.wav"));
+  EXPECT_FALSE(W(WindowId::splash).visible);
+  EXPECT_EQ(st().tripNumber, 2);
+  EXPECT_EQ(st().tripTarget, 220);
+  EXPECT_EQ(st().fishCount, 12);  // the fish food was used up
+  Frames(1);
+  EXPECT_EQ(game().FramesRun(), frames + 1);
+}
+
+TEST_F(FlowTest, EarningsEqualToTheTargetWinAndOneLessLoses) {
+  NewGame();
+  FinishTrip(120);
+  EXPECT_EQ(W(WindowId::splash).tag, "1");
+
+  game().Click("splash", "cmdquit");
+  st().money = 500;
+  FinishTrip(219);
+  EXPECT_EQ(W(WindowId::splash).tag, "3");
+  EXPECT_EQ(st().money, 500);  // the lost trip's earnings are not banked
+  EXPECT_EQ(Caption(WindowId::splash, "cmdnew"), "PLAY AGAIN");
+  EXPECT_EQ(W(WindowId::splash).Find("Picture1")->picture, "gameover");
+
+  st().inventory[kRadar].count = 1;
+  ASSERT_TRUE(game().Click("splash", "cmdnew"));  // PLAY AGAIN
+  EXPECT_EQ(st().tripNumber, 1);
+  EXPECT_EQ(st().tripTarget, 120);
+  EXPECT_EQ(st().money, 0);
+  EXPECT_EQ(st().Count(kRadar), 0);
+  EXPECT_EQ(W(WindowId::splash).height, 270);
+}
+
+TEST_F(FlowTest, TheTripWaitsForTheHarpoonAndTheChargeBeforeEnding) {
+  NewGame();
+  PastBanner();
+  st().tripClock = 0;
+  st().tripEarnings = 500;
+  st().harpoonState = HarpoonState::Ascending;
+  st().shockTime = 10000;  // keeps the harpoon where it is
+  Frames(100);
+  EXPECT_FALSE(W(WindowId::splash).visible);
+  EXPECT_EQ(Caption(WindowId::Form1, "Label7"), "0");
+  st().harpoonState = HarpoonState::Idle;
+  st().shockTime = 0;
+  st().chargeFuse = 5000;
+  Frames(100);
+  EXPECT_FALSE(W(WindowId::splash).visible);
+  st().chargeFuse = 0;
+  Frames(41);
+  EXPECT_TRUE(W(WindowId::splash).visible);
+}
+
+TEST_F(FlowTest, TheClockCountsDownOnceASecondAndSoundsTheHornAtTheEnd) {
+  NewGame();
+  PastBanner();
+  EXPECT_EQ(st().tripClock, 60);
+  // The clock's last step was long ago, so it steps in the first frame after the banner.
+  Frames(1);
+  EXPECT_EQ(st().tripClock, 59);
+  Frames(39);
+  EXPECT_EQ(st().tripClock, 59);
+  Frames(1);
+  EXPECT_EQ(st().tripClock, 58);
+  st().tripClock = 1;
+  Sounds();
+  Frames(40);
+  EXPECT_EQ(st().tripClock, 0);
+  EXPECT_TRUE(Has(Sounds(), "play horn.wav"));
+}
+
+TEST_F(FlowTest, WinningTheLastTripPlaysTheEnding) {
+  NewGame();
+  st().tripNumber = 19;
+  game().StartTrip();
+  ASSERT_EQ(st().tripTarget, 6240);
+  st().money = 1000;
+  st().totalFish = 42;
+  Sounds();
+  FinishTrip(6240);
+  auto log = Sounds();
+  EXPECT_TRUE(Has(log, "play fanfare.wav"));
+  EXPECT_TRUE(Has(log, "free stream"));
+  EXPECT_TRUE(W(WindowId::Form1).Find("wd1")->visible);
+  // Frozen: the game takes no clicks while the words are on show.
+  EXPECT_FALSE(game().Click("Form1", "Command3"));
+  harness().Advance(4765, nullptr);
+  EXPECT_FALSE(W(WindowId::splash).visible);
+  harness().Advance(1, nullptr);
+  EXPECT_EQ(W(WindowId::splash).tag, "4");
+  EXPECT_FALSE(W(WindowId::Form1).visible);
+  EXPECT_EQ(st().money, 7240);
+  EXPECT_TRUE(Has(Sounds(), "stream end.mp3 once"));
+  const Window& splash = W(WindowId::splash);
+  EXPECT_FALSE(splash.Find("cmdnew")->visible);
+  EXPECT_EQ(splash.Find("Label1")->caption, "Congratulations! You have beaten the game!");
+  const std::pair<uint32_t, std::string> steps[] = {
+      {3000, "After becoming a famous fisherman, you decide to retire to a small coastal village and write fishing books."},
+      {5000, "Soon, your fame and glory attracts a lot of beautiful women, who regard you as an object of lust and desire."},
+      {5000, "You are swarmed by a horde of spectacular ladies and live happily ever after!"},
+      {4000, "Final money: 7240"},
+      {3300, "Total fish caught: 42"},
+      {3300, "Total stuff caught from the depths: 0"},
+      {3300, "Thank you for playing!"},
+  };
+  for (const auto& [wait, text] : steps) {
+    harness().Advance(wait - 1, nullptr);
+    EXPECT_NE(splash.Find("Label1")->caption, text);
+    harness().Advance(1, nullptr);
+    EXPECT_EQ(splash.Find("Label1")->caption, text);
+    EXPECT_FALSE(splash.Find("cmdnew")->visible);
+  }
+  harness().Advance(3000, nullptr);
+  EXPECT_FALSE(splash.Find("Label1")->visible);
+  EXPECT_TRUE(splash.Find("cmdnew")->visible);
+  EXPECT_EQ(splash.Find("cmdnew")->caption, "PLAY AGAIN");
+  EXPECT_EQ(splash.Find("cmdquit")->caption, "QUIT");
+}
+
+TEST_F(FlowTest, TheShopSellsWhatThePlayerCanPayFor) {
+  NewGame();
+  FinishTrip(1000);
+  st().money = 300;
+  ASSERT_TRUE(game().Click("splash", "cmdnew"));  // GO SHOPPING
+  EXPECT_FALSE(W(WindowId::Form1).visible);
+  EXPECT_TRUE(W(WindowId::Form2).visible);
+  EXPECT_EQ(Caption(WindowId::Form2, "Label2"), "Your Money : 300");
+  EXPECT_EQ(st().inventory[8].price, 150);
+
+  game().Hover("Form2", "item(8)");
+  EXPECT_EQ(Caption(WindowId::Form2, "Label1"), "K.A.P.O.W. (TM) Depth Charge");
+  ASSERT_TRUE(game().Click("Form2", "item(8)"));
+  EXPECT_EQ(Caption(WindowId::Form3, "Label3"), "Cost: 150");
+  EXPECT_FALSE(game().Click("Form2", "item(4)"));  // behind the modal dialog
+  ASSERT_TRUE(game().Click("Form3", "Command1"));
+  game().Click("Form2", "item(8)");
+  game().Click("Form3", "Command1");
+  EXPECT_EQ(st().money, 0);  // exactly the price: it goes through
+  EXPECT_EQ(st().Count(kDepthCharge), 2);
+  EXPECT_TRUE(W(WindowId::Form2).Find("item(8)")->visible);
+  game().Hover("Form2", "item(8)");
+  EXPECT_EQ(Caption(WindowId::Form2, "Label1"), "K.A.P.O.W. (TM) Depth Charge (Already have 2 )");
+
+  game().Click("Form2", "item(8)");
+  game().Click("Form3", "Command1");
+  EXPECT_TRUE(W(WindowId::msgbox).visible);
+  EXPECT_EQ(W(WindowId::msgbox).caption, "The shopkeeper says...");
+  EXPECT_EQ(st().Count(kDepthCharge), 2);
+  ASSERT_TRUE(game().AnswerMessage(Answer::Ok));
+  EXPECT_FALSE(W(WindowId::Form3).visible);
+
+  st().money = 6000;
+  game().Click("Form2", "item(2)");
+  game().Click("Form3", "Command1");
+  EXPECT_EQ(st().Count(kSteelHarpoon), 1);
+  EXPECT_FALSE(W(WindowId::Form2).Find("item(1)")->visible);
+  EXPECT_FALSE(W(WindowId::Form2).Find("item(2)")->visible);
+
+  ASSERT_TRUE(game().Click("Form2", "Command2"));  // Go fishing!
+  EXPECT_TRUE(W(WindowId::Form1).visible);
+  EXPECT_FALSE(W(WindowId::Form2).visible);
+  EXPECT_EQ(st().tripNumber, 2);
+  EXPECT_EQ(st().harpoonSpeed, 16);
+  EXPECT_EQ(W(WindowId::Form1).Find("List1")->lines,
+            (std::vector<std::string>{"Meteor.Steel Harpoon", "Depth Charge x 2"}));
+}
+
+TEST_F(FlowTest, RestartAndQuitAskFirst) {
+  NewGame();
+  PastBanner();
+  st().money = 77;
+  ASSERT_TRUE(game().Click("Form1", "Command4"));
+  EXPECT_EQ(Caption(WindowId::msgbox, "text"), "Do you want to restart the game?");
+  const uint64_t frames = game().FramesRun();
+  Frames(5);
+  EXPECT_EQ(game().FramesRun(), frames);  // held while the question is open
+  game().AnswerMessage(Answer::No);
+  EXPECT_EQ(st().money, 77);
+  Frames(1);
+  EXPECT_EQ(game().FramesRun(), frames + 1);
+
+  Sounds();
+  game().Click("Form1", "Command4");
+  game().AnswerMessage(Answer::Yes);
+  const auto log = Sounds();
+  EXPECT_TRUE(Has(log, "stop bomb_beep.wav"));
+  EXPECT_TRUE(Has(log, "stop engine_moving.wav"));
+  EXPECT_EQ(st().money, 0);
+  EXPECT_EQ(st().tripNumber, 1);
+  EXPECT_FALSE(st().clockRunning);
+
+  game().Click("Form1", "Command3");
+  game().AnswerMessage(Answer::No);
+  EXPECT_FALSE(game().QuitRequested());
+  game().Click("Form1", "Command3");
+  game().AnswerMessage(Answer::Yes);
+  EXPECT_TRUE(game().QuitRequested());
+}
+
+TEST_F(FlowTest, OptionsPauseTheGameAndDefaultsRestoreTheSettings) {
+  NewGame();
+  PastBanner();
+  ASSERT_TRUE(game().Click("Form1", "Command1"));
+  EXPECT_TRUE(st().paused);
+  EXPECT_TRUE(W(WindowId::opts).modal);
+  for (const char* o : {"sfx_on", "mus_on", "talk_on"}) game().SetCheck("opts", o, 0);
+  game().SetCheck("opts", "aa_on", 1);
+  EXPECT_FALSE(game().SfxOn());
+  game().Click("opts", "Command1");  // DEFAULTS
+  EXPECT_TRUE(game().SfxOn() && game().MusOn() && game().TalkOn() && !game().AaOn());
+  game().Click("opts", "Command2");  // OK
+  EXPECT_FALSE(st().paused);
+  const uint64_t frames = game().FramesRun();
+  Frames(1);
+  EXPECT_EQ(game().FramesRun(), frames + 1);
+}
+
+TEST_F(FlowTest, SoundInitialisationFailureShowsTheErrorAndEnds) {
+  RecordingSoundOutput sound;
+  sound.initOk = false;
+  FakeTick tick;
+  FakeKeys keys;
+  SeededRandom random(1);
+  Surfaces surfaces = LoadedSurfaces();
+  Game g(Services{tick, keys, random, sound, surfaces, "."});
+  EXPECT_FALSE(g.ProgramStart());
+  EXPECT_FALSE(g.ui[WindowId::splash].visible);
+  EXPECT_EQ(g.ui[WindowId::msgbox].caption, "Error");
+  EXPECT_EQ(g.ui[WindowId::msgbox].Find("text")->caption,
+            "Can't initialize digital sound system\r\n(error code: 23)");
+  g.AnswerMessage(Answer::Ok);
+  EXPECT_TRUE(g.QuitRequested());
+}
+
+}  // namespace
+}  // namespace tw
