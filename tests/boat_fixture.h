@@ -58,13 +58,13 @@ class BoatTest : public GameTest {
     }
   }
 
-  // The sound calls since the last look that name `file`.
-  std::vector<std::string> SoundsOf(const std::string& file) {
+  // The sound calls heard since the last look that contain `what`; they are
+  // taken out of the record, the others stay for a later look.
+  std::vector<std::string> SoundsOf(const std::string& what) {
     for (std::string& line : harness().sound().TakeLog()) heard_.push_back(std::move(line));
-    std::vector<std::string> out;
-    for (const std::string& line : heard_)
-      if (line.find(file) != std::string::npos) out.push_back(line);
-    heard_.clear();
+    std::vector<std::string> out, rest;
+    for (std::string& line : heard_) (line.find(what) != std::string::npos ? out : rest).push_back(std::move(line));
+    heard_.swap(rest);
     return out;
   }
 
