@@ -41,6 +41,7 @@ TEST_F(InputTest, AimTurnsWithTheBoundTestedBeforeTheStep) {
     bool left, right;
     float expected;
   };
+  // clang-format off
   const Case cases[] = {
       {59.5f, 3, true, false, 62.5f},    // overshoots by less than a step
       {62.5f, 3, true, false, 62.5f},    // no further
@@ -51,6 +52,7 @@ TEST_F(InputTest, AimTurnsWithTheBoundTestedBeforeTheStep) {
       {60, 1, true, true, 59},           // both at the bound: only right acts
       {10, 5, true, false, 15},
   };
+  // clang-format on
   Playing();
   for (const Case& c : cases) {
     st().harpoonAngle = c.start;
@@ -114,8 +116,8 @@ TEST_F(InputTest, MoveKeysLastOneTestedWins) {
     float moved;  // in the first frame
   };
   const Case cases[] = {
-      {{Key::Z}, 0, -0.9f}, {{Key::X}, 0, 0.9f},         {{Key::Z}, 1, -2.9f},
-      {{Key::X}, 2, 4.9f},  {{Key::A}, 2, -0.9f},        {{Key::S}, 2, 0.9f},
+      {{Key::Z}, 0, -0.9f},         {{Key::X}, 0, 0.9f},         {{Key::Z}, 1, -2.9f},
+      {{Key::X}, 2, 4.9f},          {{Key::A}, 2, -0.9f},        {{Key::S}, 2, 0.9f},
       {{Key::Z, Key::A}, 2, -0.9f}, {{Key::Z, Key::S}, 2, 0.9f}, {{Key::X, Key::Z}, 2, 4.9f},
   };
   Playing();
@@ -138,9 +140,8 @@ TEST_F(InputTest, MoveKeysRefusedAtTheEdgesButTheLastMoveCarriesBeyond) {
     bool moves;
   };
   const Case cases[] = {
-      {0, Key::Z, false},     {0, Key::A, false},        {0.5f, Key::Z, true},
-      {526, Key::X, false},   {526, Key::S, false},      {525.5f, Key::X, true},
-      {0, Key::X, true},      {526, Key::Z, true},
+      {0, Key::Z, false},   {0, Key::A, false},     {0.5f, Key::Z, true}, {526, Key::X, false},
+      {526, Key::S, false}, {525.5f, Key::X, true}, {0, Key::X, true},    {526, Key::Z, true},
   };
   Playing();
   Give(kOutboardEngine, 1);

@@ -96,12 +96,14 @@ TEST_F(ChargeTest, BlastReachesExactly125PixelsHookedOrNot) {
     uint8_t sheet;
     bool hooked, caught;
   };
+  // clang-format off
   const Case cases[] = {
       {125, 0, 0, false, true},  {0, -125, 1, false, true}, {75, 100, 0, false, true},
       {125, 5, 0, false, false},  // 125.1 pixels
       {-5, 125, 1, false, false}, {126, 0, 0, false, false},
       {30, 30, 0, true, true},    // on the harpoon, inside the reach
   };
+  // clang-format on
   Playing();
   GameState& s = st();
   s.blastX = 141;
@@ -261,8 +263,7 @@ TEST_F(BubbleTest, EveryBubbleButTheNewestGrowsRisesAndAges) {
   s.bubbles.push_back(Bubble{20, 200, 8, 8, 39, 0});
   s.bubbles.push_back(Bubble{30, 200, 0, 6, 0, 0});  // the newest
   game().UpdateBubbles();
-  const std::vector<std::array<float, 3>> expected = {
-      {0, -0.25f, 1}, {8, 199.75f, 4}, {8, 199.75f, 40}, {0, 200, 0}};
+  const std::vector<std::array<float, 3>> expected = {{0, -0.25f, 1}, {8, 199.75f, 4}, {8, 199.75f, 40}, {0, 200, 0}};
   ASSERT_EQ(s.bubbles.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(s.bubbles[i].size, expected[i][0]) << "bubble " << i;

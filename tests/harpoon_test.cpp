@@ -114,8 +114,8 @@ TEST_F(HarpoonTest, ReturnSpeedFollowsTheUpgrades) {
     int steel, meteor, rewinder;
     double reel;
   };
-  const Case cases[] = {{0, 0, 0, 2.0},        {1, 0, 0, 14 / 5.3}, {1, 1, 0, 16 / 4.6},
-                        {0, 0, 1, 2.5},        {1, 0, 1, 14 / 4.1}, {1, 1, 1, 16 / 3.4}};
+  const Case cases[] = {{0, 0, 0, 2.0}, {1, 0, 0, 14 / 5.3}, {1, 1, 0, 16 / 4.6},
+                        {0, 0, 1, 2.5}, {1, 0, 1, 14 / 4.1}, {1, 1, 1, 16 / 3.4}};
   Playing();
   for (const Case& c : cases) {
     Give(kSteelHarpoon, c.steel);
@@ -162,6 +162,7 @@ TEST_F(HarpoonTest, HomeTestUsesSignedOffsetsOrTheCentreLine) {
   };
   // Offsets from the boat's centre; a harpoon with the reel at a standstill
   // barely moves, so these are the offsets the test sees.
+  // clang-format off
   const Case cases[] = {
       {30, -100, 11, true},    // out to the left: x always passes
       {30, -100, 13, false},
@@ -171,6 +172,7 @@ TEST_F(HarpoonTest, HomeTestUsesSignedOffsetsOrTheCentreLine) {
       {0, 0, 11.9f, true},
       {0, 0, 12.1f, false},
   };
+  // clang-format on
   Playing();
   Give(kStabilizer, 1);
   Frames(1);

@@ -80,9 +80,9 @@ TEST_F(RopeTest, SagFollowsTheHarpoonState) {
     float sagBefore, sagAfter;
   };
   const Case cases[] = {
-      {HarpoonState::Idle, 12, 3, 24},          {HarpoonState::Descending, 12, 24, 9.6f},
+      {HarpoonState::Idle, 12, 3, 24},           {HarpoonState::Descending, 12, 24, 9.6f},
       {HarpoonState::Descending, 16, 24, 12.8f}, {HarpoonState::Ascending, 12, 9.6f, 9.4f},
-      {HarpoonState::Ascending, 12, 0.1f, 0},   {HarpoonState::Ascending, 12, 0, 0},
+      {HarpoonState::Ascending, 12, 0.1f, 0},    {HarpoonState::Ascending, 12, 0, 0},
   };
   Playing();
   for (const Case& c : cases) {
