@@ -65,4 +65,18 @@ echo "processor time while a trip runs: ${cpu}% of one core"
 [ "$cpu" -lt 50 ] || fail "the game keeps the processor busy (${cpu}%)"
 grep -h 'title screen after' "$out/game.log" || true
 kill -0 "$pid" || fail "the game ended by itself"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+
+# Without its music folder the game still starts and plays, silently.
+mkdir -p "$out/nomusic"
+cp "$game" "$out/nomusic/tidewake"
+rm -rf "$out/nomusic/music"
+SDL_AUDIODRIVER=dummy "$out/nomusic/tidewake" >"$out/game.log" 2>&1 &
+pid=$!
+splash=$(timeout 20 xdotool search --sync --onlyvisible --name '^TIDEWAKE$' | head -n1) || fail "no title screen without music"
+sleep 0.5
+xdotool mousemove --window "$splash" 108 228 click 1
+timeout 20 xdotool search --sync --onlyvisible --name '^TIDEWAKE v1.2$' >/dev/null || fail "no game window without music"
+sleep 2
+kill -0 "$pid" || fail "the game ended without its music folder"
 echo "PASS"

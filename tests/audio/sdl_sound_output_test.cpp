@@ -1,0 +1,64 @@
+// The real sound output on SDL's silent driver: missing and broken files
+// give handles that play nothing, and nothing crashes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "audio/sdl_sound_output.h"
+
+namespace tw {
+namespace {
+
+std::string MusicFolder() {
+  const char* folder = std::getenv("TIDEWAKE_MUSIC");
+  return folder ? folder : "music";
+}
+
+class SdlSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(out.Init()) << "no audio driver"; }
+  SdlSoundOutput out;
+};
+
+TEST_F(SdlSoundTest, RealFilesLoadAndPlay) {
+  const uint32_t sea = out.SampleLoad(MusicFolder() + "/sea.wav", true);
+  const uint32_t cash = out.SampleLoad(MusicFolder() + "/cash.wav", false);
+  ASSERT_NE(sea, 0u);
+  ASSERT_NE(cash, 0u);
+  out.SamplePlay(sea);
+  EXPECT_TRUE(out.ChannelIsActive(sea));
+  out.SamplePlay(sea);  // again: restarts, still one playback
+  EXPECT_TRUE(out.ChannelIsActive(sea));
+  out.SampleStop(sea);
+  EXPECT_FALSE(out.ChannelIsActive(sea));
+  const uint32_t music = out.StreamCreateFile(MusicFolder() + "/T1.mp3");
+  ASSERT_NE(music, 0u);
+  out.StreamPlay(music, true);
+  out.ChannelStop(music);
+  out.StreamFree(music);
+  out.StreamFree(music);  // stale handle: nothing happens
+  out.StreamFree(0);
+}
+
+TEST_F(SdlSoundTest, MissingOrBrokenFilesPlayNothing) {
+  const auto dir = std::filesystem::temp_directory_path() / "tidewake-broken-sound";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "broken.mp3") << "ID3 this is not really an mp3 at all";
+  std::ofstream(dir / "broken.wav") << "RIFF....WAVEfmt nonsense";
+  EXPECT_EQ(out.SampleLoad((dir / "missing.wav").string(), false), 0u);
+  EXPECT_EQ(out.SampleLoad((dir / "broken.wav").string(), false), 0u);
+  const uint32_t stream = out.StreamCreateFile((dir / "broken.mp3").string());
+  out.StreamPlay(stream, true);
+  out.ChannelStop(stream);
+  out.StreamFree(stream);
+  EXPECT_EQ(out.StreamCreateFile((dir / "missing.mp3").string()), 0u);
+  out.SamplePlay(0);
+  out.SampleStop(0);
+  EXPECT_FALSE(out.ChannelIsActive(0));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tw
