@@ -22,6 +22,8 @@ constexpr uint32_t kStreamBase = 0x10000;
 SdlSoundOutput::~SdlSoundOutput() { Free(); }
 
 bool SdlSoundOutput::Init() {
+  // The window system owns the program's signals; SDL would swallow them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "tidewake: no sound: %s\n", SDL_GetError());
     error_ = kSdlInitFailed;
