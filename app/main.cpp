@@ -8,16 +8,18 @@
 #include "render/surfaces.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("TIDEWAKE"));
   QElapsedTimer startup;
   startup.start();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("TIDEWAKE"));
   tw::RegisterGameFonts();
   tw::Surfaces surfaces;
   tw::LoadSurfaces(surfaces);
   tw::GameHost host(surfaces, QCoreApplication::applicationDirPath().toStdString());
   host.Start();
-  if (std::getenv("TIDEWAKE_REPORT_STARTUP"))
+  if (std::getenv("TIDEWAKE_REPORT_STARTUP")) {
+    QApplication::processEvents();  // let the title screen reach the display before the reading
     std::fprintf(stderr, "tidewake: title screen after %lld ms\n", static_cast<long long>(startup.elapsed()));
+  }
   return app.exec();
 }

@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTextStream>
+#include <atomic>
 #include <sstream>
+#include <thread>
 #include <stdexcept>
 
 namespace tw {
@@ -121,13 +123,37 @@ Surface RenderPicture(const PictureSpec& spec, const std::string& folder, const 
 }
 
 void LoadSurfaces(Surfaces& out, const std::string& folder) {
-  std::map<std::string, Surface> loaded, masks;
-  for (const auto& spec : PictureList()) {
-    Surface mask;
-    const Surface* shop = loaded.count("shop") ? &loaded["shop"] : nullptr;
-    loaded[spec.name] = RenderPicture(spec, folder, shop, &mask);
-    if (spec.mode == "white") masks[spec.name] = mask;
+  // Drawing the pictures is most of the start-up time, so they are drawn on
+  // every core: first all that stand alone, then the shop's items, which are
+  // drawn over the finished shop scene.
+  const std::vector<PictureSpec> list = PictureList();
+  std::vector<Surface> pictures(list.size()), masks(list.size());
+  const Surface* shop = nullptr;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<size_t> todo;
+    for (size_t i = 0; i < list.size(); ++i)
+      if ((list[i].mode.rfind("onshop:", 0) == 0) == (pass == 1)) todo.push_back(i);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t k; (k = next++) < todo.size();) {
+        const size_t i = todo[k];
+        pictures[i] = RenderPicture(list[i], folder, shop, &masks[i]);
+      }
+    };
+    std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()) - 1);
+    for (auto& t : threads) t = std::thread(work);
+    work();
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].name == "shop") shop = &pictures[i];
   }
+  std::map<std::string, Surface> loaded;
+  std::map<std::string, Surface> whiteMasks;
+  for (size_t i = 0; i < list.size(); ++i) {
+    loaded[list[i].name] = pictures[i];
+    if (list[i].mode == "white") whiteMasks[list[i].name] = masks[i];
+  }
+  auto& masksByName = whiteMasks;
   auto take = [&loaded](const char* name) { return loaded.at(name); };
 
   out.bbuffer = take("bbuffer");
@@ -149,19 +175,19 @@ void LoadSurfaces(Surfaces& out, const std::string& folder) {
   PrepareSheet(out.enginemask, out.enginedata, out.engine);
 
   out.nik = take("nik");
-  out.nikmask = masks.at("nik");
+  out.nikmask = masksByName.at("nik");
   out.nikpr = out.nik;
   out.nik_el = take("nik_el");
-  out.nik_elmask = masks.at("nik_el");
+  out.nik_elmask = masksByName.at("nik_el");
   out.eye = take("eye");
-  out.eyemask = masks.at("eye");
+  out.eyemask = masksByName.at("eye");
   out.bo = take("bo");
-  out.bomask = masks.at("bo");
+  out.bomask = masksByName.at("bo");
   out.harp = take("harp");
   out.harhandl = take("harhandl");
   out.harhandl_elec = take("harhandl_elec");
   out.waves = take("waves");
-  out.wavemask = masks.at("waves");
+  out.wavemask = masksByName.at("waves");
   out.glit = take("glit");
   out.bomb[0] = take("bomb0");
   out.bomb[1] = take("bomb1");

@@ -2,7 +2,10 @@
 // loads it (keys and thresholds included), for artists checking their work.
 // With NAME "all" it writes the contact sheet of every picture instead.
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -63,7 +66,8 @@ QImage ContactSheet() {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: tidewake-artpreview NAME|all OUT.png [SCALE]\n";
+    std::cerr << "usage: tidewake-artpreview NAME|all OUT.png [SCALE]\n"
+                 "       tidewake-artpreview timings -\n";
     return 2;
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -72,6 +76,25 @@ int main(int argc, char** argv) {
   const std::string name = argv[1];
   const int scale = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
   QImage out;
+  if (name == "timings") {
+    // How long each picture takes to draw, slowest first: start-up is mostly this.
+    tw::Surfaces surfaces;
+    QElapsedTimer whole;
+    whole.start();
+    tw::LoadSurfaces(surfaces);
+    std::printf("all pictures loaded and prepared: %lld ms\n", static_cast<long long>(whole.elapsed()));
+    std::vector<std::pair<qint64, std::string>> times;
+    for (const auto& spec : tw::PictureList()) {
+      QElapsedTimer one;
+      one.start();
+      tw::Surface mask;
+      tw::RenderPicture(spec, ":/art", &surfaces.pictures.at("shop"), &mask);
+      times.emplace_back(one.nsecsElapsed() / 1000, spec.name);
+    }
+    std::sort(times.rbegin(), times.rend());
+    for (const auto& [us, n] : times) std::printf("%8.1f ms  %s\n", us / 1000.0, n.c_str());
+    return 0;
+  }
   if (name == "all") {
     out = ContactSheet();
   } else {
