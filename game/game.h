@@ -61,6 +61,7 @@ class Game {
   // ----- game flow -----
   void NewGame();
   void Restart();
+  void ResetGame();
   void QuitGame();
   void StartTrip();
   void RunFrameLoop();

@@ -28,12 +28,7 @@ void Game::NewGame() {
   form1["wd1"].visible = false;
   form1["wd2"].visible = false;
   for (int i = 0; i < 3; ++i) form1["track(" + std::to_string(i) + ")"].border = false;
-  s.money = 0;
-  s.totalFish = 0;
-  s.totalStuff = 0;
-  s.tripEarnings = 0;
-  s.tripNumber = 0;
-  for (auto& item : s.inventory) item.count = 0;
+  ResetGame();
   ShowWindow(WindowId::Form1, false);
   StartTrip();
 }
@@ -47,14 +42,19 @@ void Game::Restart() {
   Window& form1 = ui[WindowId::Form1];
   form1["wd1"].visible = false;
   form1["wd2"].visible = false;
+  ResetGame();
+  s.cashMessageTime = 0;
+  StartTrip();
+}
+
+// What a new game starts from: no money, no catches, no items (the prices stay).
+void Game::ResetGame() {
   s.money = 0;
   s.totalFish = 0;
   s.totalStuff = 0;
   s.tripEarnings = 0;
   s.tripNumber = 0;
-  s.cashMessageTime = 0;
   for (auto& item : s.inventory) item.count = 0;
-  StartTrip();
 }
 
 void Game::QuitGame() {
