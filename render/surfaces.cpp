@@ -60,58 +60,58 @@ void PrepareSheet(Surface& mask, Surface& data, const Surface& pic) {
 
 }  // namespace
 
-std::vector<PictureSpec> PictureList() {
+std::vector<PictureEntry> PictureList() {
   QFile file(QStringLiteral(":/art/surfaces.txt"));
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the picture list is missing");
-  std::vector<PictureSpec> list;
+  std::vector<PictureEntry> list;
   std::istringstream in(file.readAll().toStdString());
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
-    PictureSpec spec;
-    if (!(words >> spec.name >> spec.width >> spec.height >> spec.mode)) continue;
-    for (std::string f; words >> f;) spec.files.push_back(f);
-    list.push_back(spec);
+    PictureEntry entry;
+    if (!(words >> entry.name >> entry.width >> entry.height >> entry.mode)) continue;
+    for (std::string f; words >> f;) entry.files.push_back(f);
+    list.push_back(entry);
   }
   return list;
 }
 
-Surface RenderPicture(const PictureSpec& spec, const std::string& folder, const Surface* shop, Surface* mask) {
-  QImage canvas(spec.width, spec.height, QImage::Format_ARGB32_Premultiplied);
-  const bool opaque = spec.mode.rfind("opaque", 0) == 0;
-  const bool onShop = spec.mode.rfind("onshop:", 0) == 0;
+Surface RenderPicture(const PictureEntry& entry, const std::string& folder, const Surface* shop, Surface* mask) {
+  QImage canvas(entry.width, entry.height, QImage::Format_ARGB32_Premultiplied);
+  const bool opaque = entry.mode.rfind("opaque", 0) == 0;
+  const bool onShop = entry.mode.rfind("onshop:", 0) == 0;
   int shopX = 0, shopY = 0;
   if (opaque) {
-    const auto colon = spec.mode.find(':');
-    canvas.fill(ToQRgb(colon == std::string::npos ? kBlack : ParseHex(spec.mode.substr(colon + 1))));
+    const auto colon = entry.mode.find(':');
+    canvas.fill(ToQRgb(colon == std::string::npos ? kBlack : ParseHex(entry.mode.substr(colon + 1))));
   } else if (onShop) {
-    std::sscanf(spec.mode.c_str(), "onshop:%d:%d", &shopX, &shopY);
+    std::sscanf(entry.mode.c_str(), "onshop:%d:%d", &shopX, &shopY);
     canvas.fill(Qt::transparent);
-    if (shop) canvas = shop->img.copy(shopX, shopY, spec.width, spec.height);
+    if (shop) canvas = shop->img.copy(shopX, shopY, entry.width, entry.height);
   } else {
     canvas.fill(Qt::transparent);
   }
 
   QPainter painter(&canvas);
   painter.setRenderHint(QPainter::Antialiasing);
-  for (const auto& f : spec.files) {
+  for (const auto& f : entry.files) {
     QSvgRenderer svg(QString::fromStdString(folder + "/" + f));
     if (svg.isValid()) {
-      svg.render(&painter, QRectF(0, 0, spec.width, spec.height));
+      svg.render(&painter, QRectF(0, 0, entry.width, entry.height));
     } else {
       // Placeholder until the picture exists: a plain box inside the canvas.
-      painter.fillRect(QRect(2, 2, spec.width - 4, spec.height - 4), QColor(128, 128, 136));
+      painter.fillRect(QRect(2, 2, entry.width - 4, entry.height - 4), QColor(128, 128, 136));
     }
   }
   painter.end();
 
-  if (spec.mode == "magenta") return Threshold(canvas, kMagenta, nullptr);
-  if (spec.mode == "blue") return Threshold(canvas, kPureBlue, nullptr);
-  if (spec.mode == "white") return Threshold(canvas, kWhite, mask);
+  if (entry.mode == "magenta") return Threshold(canvas, kMagenta, nullptr);
+  if (entry.mode == "blue") return Threshold(canvas, kPureBlue, nullptr);
+  if (entry.mode == "white") return Threshold(canvas, kWhite, mask);
   Surface s;
-  s.img = spec.mode == "transparent" ? canvas : canvas.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (spec.mode != "transparent") {
+  s.img = entry.mode == "transparent" ? canvas : canvas.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (entry.mode != "transparent") {
     // Opaque pictures stay opaque so that key comparisons see plain colours.
     for (int y = 0; y < s.img.height(); ++y) {
       QRgb* row = reinterpret_cast<QRgb*>(s.img.scanLine(y));
@@ -126,7 +126,7 @@ void LoadSurfaces(Surfaces& out, const std::string& folder) {
   // Drawing the pictures is most of the start-up time, so they are drawn on
   // every core: first all that stand alone, then the shop's items, which are
   // drawn over the finished shop scene.
-  const std::vector<PictureSpec> list = PictureList();
+  const std::vector<PictureEntry> list = PictureList();
   std::vector<Surface> pictures(list.size()), masks(list.size());
   const Surface* shop = nullptr;
   for (int pass = 0; pass < 2; ++pass) {

@@ -39,7 +39,7 @@ struct Surfaces {
 };
 
 // One line of the picture list.
-struct PictureSpec {
+struct PictureEntry {
   std::string name;
   int width = 0;
   int height = 0;
@@ -48,13 +48,13 @@ struct PictureSpec {
 };
 
 // The picture list compiled into the program.
-std::vector<PictureSpec> PictureList();
+std::vector<PictureEntry> PictureList();
 
 // Draws one picture as the list describes it. `folder` holds the SVG files
 // (the compiled-in ":/art" by default); `shop` is the shop scene, needed for
 // the item pictures. A missing file leaves a plain placeholder. `mask`, when
 // given, receives the black/white mask of a "white" picture.
-Surface RenderPicture(const PictureSpec& spec, const std::string& folder, const Surface* shop,
+Surface RenderPicture(const PictureEntry& entry, const std::string& folder, const Surface* shop,
                       Surface* mask = nullptr);
 
 // Loads every surface and prepares the sheets, masks and data.

@@ -28,18 +28,18 @@ class ArtTest : public GameTest {};
 TEST_F(ArtTest, EveryPictureHasItsSizeAndKeyedOnesHaveNoFringe) {
   const auto list = PictureList();
   EXPECT_EQ(list.size(), 48u);
-  for (const auto& spec : list) {
+  for (const auto& entry : list) {
     Surface mask;
-    const Surface s = RenderPicture(spec, ":/art", &LoadedSurfaces().pictures.at("shop"), &mask);
-    EXPECT_EQ(s.Width(), spec.width) << spec.name;
-    EXPECT_EQ(s.Height(), spec.height) << spec.name;
-    for (const auto& f : spec.files) EXPECT_TRUE(QFile::exists(QString::fromStdString(":/art/" + f))) << f;
-    if (spec.mode != "magenta" && spec.mode != "blue") continue;
-    const int32_t key = spec.mode == "blue" ? kPureBlue : kMagenta;
+    const Surface s = RenderPicture(entry, ":/art", &LoadedSurfaces().pictures.at("shop"), &mask);
+    EXPECT_EQ(s.Width(), entry.width) << entry.name;
+    EXPECT_EQ(s.Height(), entry.height) << entry.name;
+    for (const auto& f : entry.files) EXPECT_TRUE(QFile::exists(QString::fromStdString(":/art/" + f))) << f;
+    if (entry.mode != "magenta" && entry.mode != "blue") continue;
+    const int32_t key = entry.mode == "blue" ? kPureBlue : kMagenta;
     int fringe = 0;
     for (int y = 0; y < s.Height(); ++y)
       for (int x = 0; x < s.Width(); ++x) fringe += NearKey(PixelAt(s, x, y), key);
-    EXPECT_EQ(fringe, 0) << spec.name << " has pixels close to its key colour";
+    EXPECT_EQ(fringe, 0) << entry.name << " has pixels close to its key colour";
   }
 }
 

@@ -22,14 +22,14 @@ QImage ContactSheet() {
   tw::Surfaces surfaces;
   tw::LoadSurfaces(surfaces);
   std::vector<std::pair<std::string, QImage>> all;
-  for (const auto& spec : tw::PictureList()) {
-    if (spec.name == "bbuffer") continue;
+  for (const auto& entry : tw::PictureList()) {
+    if (entry.name == "bbuffer") continue;
     const tw::Surface* shop = nullptr;
     tw::Surface mask;
     tw::Surface shopPic = surfaces.pictures.at("shop");
     shop = &shopPic;
-    all.emplace_back(spec.name, tw::RenderPicture(spec, ":/art", shop, &mask).img);
-    if (spec.mode == "white") all.emplace_back(spec.name + "mask", mask.img);
+    all.emplace_back(entry.name, tw::RenderPicture(entry, ":/art", shop, &mask).img);
+    if (entry.mode == "white") all.emplace_back(entry.name + "mask", mask.img);
   }
   all.emplace_back("bbuffer", surfaces.bbuffer.picture);
   all.emplace_back("sprites(1)", surfaces.sprites[1].img);
@@ -84,12 +84,12 @@ int main(int argc, char** argv) {
     tw::LoadSurfaces(surfaces);
     std::printf("all pictures loaded and prepared: %lld ms\n", static_cast<long long>(whole.elapsed()));
     std::vector<std::pair<qint64, std::string>> times;
-    for (const auto& spec : tw::PictureList()) {
+    for (const auto& entry : tw::PictureList()) {
       QElapsedTimer one;
       one.start();
       tw::Surface mask;
-      tw::RenderPicture(spec, ":/art", &surfaces.pictures.at("shop"), &mask);
-      times.emplace_back(one.nsecsElapsed() / 1000, spec.name);
+      tw::RenderPicture(entry, ":/art", &surfaces.pictures.at("shop"), &mask);
+      times.emplace_back(one.nsecsElapsed() / 1000, entry.name);
     }
     std::sort(times.rbegin(), times.rend());
     for (const auto& [us, n] : times) std::printf("%8.1f ms  %s\n", us / 1000.0, n.c_str());
@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
   } else {
     tw::Surfaces surfaces;
     tw::LoadSurfaces(surfaces);
-    for (const auto& spec : tw::PictureList()) {
-      if (spec.name != name) continue;
+    for (const auto& entry : tw::PictureList()) {
+      if (entry.name != name) continue;
       tw::Surface mask;
-      out = tw::RenderPicture(spec, ":/art", &surfaces.pictures.at("shop"), &mask).img;
+      out = tw::RenderPicture(entry, ":/art", &surfaces.pictures.at("shop"), &mask).img;
     }
     if (out.isNull()) {
       std::cerr << "no picture called " << name << "\n";

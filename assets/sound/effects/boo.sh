@@ -2,10 +2,10 @@
 # its own pitch, sagging as it goes, starting a little apart.
 voices=()
 i=0
-for spec in "118 104 0.00" "131 112 0.06" "97 88 0.03" "146 121 0.11" "108 95 0.15" \
+for entry in "118 104 0.00" "131 112 0.06" "97 88 0.03" "146 121 0.11" "108 95 0.15" \
             "124 110 0.02" "89 80 0.09" "152 133 0.19" "113 99 0.24" "137 118 0.05" \
             "102 90 0.13" "128 107 0.17"; do
-  set -- $spec
+  set -- $entry
   gen "$W/v$i.wav" synth 2.9 sawtooth "$1:$2" gain -18 \
     tremolo "$(awk -v k="$i" 'BEGIN { printf "%.2f", 4.5 + k * 0.23 }')" 12 \
     fade h 0.35 2.9 1.2 pad "$3" 0
