@@ -159,6 +159,7 @@ void WindowView::Build() {
       case Kind::Label: {
         auto* label = new QLabel(parent);
         label->setWordWrap(id_ != WindowId::Form1);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         const QColor black(0, 0, 0);
         if (id_ == WindowId::Form1 && (name == "wd1" || name == "wd2")) {
