@@ -1,5 +1,6 @@
 // The fish pool: spawning creatures, their swimming, and carrying hooked
 // ones up to the boat.
+#include <algorithm>
 #include <cmath>
 
 #include "game/game.h"
@@ -10,7 +11,9 @@ void Game::SpawnFish(int slot, int species) {
   Fish& f = s.fishPool[static_cast<size_t>(slot)];
   f = s.species[static_cast<size_t>(species)];
   if (f.minTrip > s.tripNumber) f = s.species[0];
-  const float r1 = static_cast<float>(Rnd());
+  // The draw is a single; a double just below 1 must not round up to 1 and
+  // put the creature one pixel below its band.
+  const float r1 = std::min(static_cast<float>(Rnd()), std::nextafter(1.0f, 0.0f));
   f.y = ToInteger(std::floor(static_cast<float>(f.depthTo - f.depthFrom) * r1) + f.depthFrom + 1);
   const int side = Floor(2 * Rnd());
   const int cw = s.cellWidth[f.sheet];

@@ -1,5 +1,8 @@
 // What the creatures say: now and then a remark in the middle of the sea,
 // and a cry when they are hooked.
+#include <algorithm>
+#include <string>
+
 #include "game/game.h"
 
 namespace tw {
