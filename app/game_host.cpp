@@ -8,9 +8,7 @@ namespace tw {
 
 namespace {
 
-uint64_t TimeOfDaySeed() {
-  return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-}
+uint64_t TimeOfDaySeed() { return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()); }
 
 }  // namespace
 
@@ -28,7 +26,8 @@ GameHost::~GameHost() { qApp->removeEventFilter(this); }
 void GameHost::Start() {
   game_->ProgramStart();
   // The windows are made after start-up, when the model holds their layout.
-  for (int i = 0; i < kWindowCount - 1; ++i) views_[static_cast<size_t>(i)] = std::make_unique<WindowView>(*this, static_cast<WindowId>(i));
+  for (int i = 0; i < kWindowCount - 1; ++i)
+    views_[static_cast<size_t>(i)] = std::make_unique<WindowView>(*this, static_cast<WindowId>(i));
   if (auto it = surfaces_.pictures.find("icon"); it != surfaces_.pictures.end())
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(it->second.img)));
   AfterEvent();
@@ -87,7 +86,9 @@ void GameHost::SyncMessageBox() {
   box_->setWindowModality(Qt::ApplicationModal);
   QObject::connect(box_, &QMessageBox::finished, [this](int result) {
     box_ = nullptr;
-    game_->AnswerMessage(result == QMessageBox::Yes ? Answer::Yes : result == QMessageBox::No ? Answer::No : Answer::Ok);
+    game_->AnswerMessage(result == QMessageBox::Yes  ? Answer::Yes
+                         : result == QMessageBox::No ? Answer::No
+                                                     : Answer::Ok);
     AfterEvent();
   });
   box_->open();
@@ -130,11 +131,8 @@ bool GameHost::eventFilter(QObject* watched, QEvent* event) {
       return keys_.Handle(*key, pressed);
     }
     case QEvent::ApplicationStateChange:
-    case QEvent::WindowDeactivate:
-      keys_.ReleaseAll();
-      return false;
-    default:
-      return QObject::eventFilter(watched, event);
+    case QEvent::WindowDeactivate: keys_.ReleaseAll(); return false;
+    default: return QObject::eventFilter(watched, event);
   }
 }
 

@@ -13,8 +13,8 @@ namespace tw {
 class SteadyTick final : public TickSource {
  public:
   uint32_t Now() override {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<uint32_t>(ms.count());
   }
 };
@@ -42,7 +42,8 @@ inline bool QtKeys::Handle(const QKeyEvent& event, bool pressed) {
     case Qt::Key_Space: k = 2; break;
     case Qt::Key_Z: k = 3; break;
     case Qt::Key_X: k = 4; break;
-    case Qt::Key_Return: case Qt::Key_Enter: k = 5; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: k = 5; break;
     case Qt::Key_Up: k = 6; break;
     case Qt::Key_A: k = 7; break;
     case Qt::Key_S: k = 8; break;

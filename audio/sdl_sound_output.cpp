@@ -48,7 +48,8 @@ uint32_t SdlSoundOutput::SampleLoad(const std::string& path, bool loop) {
   if (!chunk) return 0;  // missing or unreadable: plays nothing
   if (loop) Mix_VolumeChunk(chunk, kLoopVolume);
   samples_.push_back({chunk, loop});
-  if (static_cast<int>(samples_.size()) > Mix_AllocateChannels(-1)) Mix_AllocateChannels(static_cast<int>(samples_.size()) + 8);
+  if (static_cast<int>(samples_.size()) > Mix_AllocateChannels(-1))
+    Mix_AllocateChannels(static_cast<int>(samples_.size()) + 8);
   return static_cast<uint32_t>(samples_.size());
 }
 

@@ -13,8 +13,8 @@ namespace tw {
 class SoundOutput {
  public:
   virtual ~SoundOutput() = default;
-  virtual bool Init() = 0;                // false: no sound device
-  virtual int ErrorCode() = 0;            // why Init failed
+  virtual bool Init() = 0;      // false: no sound device
+  virtual int ErrorCode() = 0;  // why Init failed
   virtual uint32_t SampleLoad(const std::string& path, bool loop) = 0;
   virtual void SamplePlay(uint32_t sample) = 0;
   virtual void SampleStop(uint32_t sample) = 0;

@@ -90,9 +90,7 @@ bool Game::AnswerMessage(Answer answer) {
   ui.pendingMsg = MsgAction::None;
   HideWindow(WindowId::msgbox);
   switch (action) {
-    case MsgAction::SoundError:
-      quitRequested_ = true;
-      break;
+    case MsgAction::SoundError: quitRequested_ = true; break;
     case MsgAction::Restart:
       if (answer == Answer::Yes) Restart();
       break;
@@ -100,8 +98,7 @@ bool Game::AnswerMessage(Answer answer) {
       if (answer == Answer::Yes) QuitGame();
       break;
     case MsgAction::Shopkeeper:
-    case MsgAction::None:
-      break;
+    case MsgAction::None: break;
   }
   return true;
 }
@@ -199,8 +196,6 @@ int Game::NextWakeDelay() {
   return best;
 }
 
-std::string Game::MusicPath(const std::string& file) const {
-  return services_.programFolder + "/music/" + file;
-}
+std::string Game::MusicPath(const std::string& file) const { return services_.programFolder + "/music/" + file; }
 
 }  // namespace tw

@@ -89,41 +89,100 @@ class Json {
 void Write(Json& j, const Fish& f) {
   j.Sep();
   j.Open('{');
-  F(f, depthFrom); F(f, depthTo); F(f, speed); F(f, waveAmp); F(f, waveLength); F(f, name); F(f, weight);
-  F(f, hooked); F(f, cellCol); F(f, cellRow); F(f, frameCount); F(f, frame); F(f, frameTick); F(f, hookedCol);
-  F(f, hookedRow); F(f, x); F(f, y); F(f, rarity); F(f, landed); F(f, landTick); F(f, facingLeft); F(f, dartStep);
-  F(f, value); F(f, armoured); F(f, minTrip); F(f, talkText); F(f, talkX); F(f, talkY); F(f, talkTime);
-  F(f, talkColour); F(f, cried); F(f, sheet); F(f, electric); F(f, hookSoundDone); F(f, landSoundDone);
+  F(f, depthFrom);
+  F(f, depthTo);
+  F(f, speed);
+  F(f, waveAmp);
+  F(f, waveLength);
+  F(f, name);
+  F(f, weight);
+  F(f, hooked);
+  F(f, cellCol);
+  F(f, cellRow);
+  F(f, frameCount);
+  F(f, frame);
+  F(f, frameTick);
+  F(f, hookedCol);
+  F(f, hookedRow);
+  F(f, x);
+  F(f, y);
+  F(f, rarity);
+  F(f, landed);
+  F(f, landTick);
+  F(f, facingLeft);
+  F(f, dartStep);
+  F(f, value);
+  F(f, armoured);
+  F(f, minTrip);
+  F(f, talkText);
+  F(f, talkX);
+  F(f, talkY);
+  F(f, talkTime);
+  F(f, talkColour);
+  F(f, cried);
+  F(f, sheet);
+  F(f, electric);
+  F(f, hookSoundDone);
+  F(f, landSoundDone);
   j.Close('}');
 }
 
 void Write(Json& j, const SeabedItem& i) {
   j.Sep();
   j.Open('{');
-  F(i, x); F(i, y); F(i, name); F(i, value); F(i, rarity); F(i, cellCol); F(i, cellRow); F(i, hooked);
-  F(i, landed); F(i, landTick); F(i, weight); F(i, glints); F(i, glintAngle); F(i, glintTick); F(i, glintDelay);
-  F(i, glintDx); F(i, glintDy); F(i, small); F(i, sheet); F(i, hookSoundDone); F(i, landSoundDone);
+  F(i, x);
+  F(i, y);
+  F(i, name);
+  F(i, value);
+  F(i, rarity);
+  F(i, cellCol);
+  F(i, cellRow);
+  F(i, hooked);
+  F(i, landed);
+  F(i, landTick);
+  F(i, weight);
+  F(i, glints);
+  F(i, glintAngle);
+  F(i, glintTick);
+  F(i, glintDelay);
+  F(i, glintDx);
+  F(i, glintDy);
+  F(i, small);
+  F(i, sheet);
+  F(i, hookSoundDone);
+  F(i, landSoundDone);
   j.Close('}');
 }
 
 void Write(Json& j, const Bubble& b) {
   j.Sep();
   j.Open('{');
-  F(b, x); F(b, y); F(b, size); F(b, maxSize); F(b, age); F(b, born);
+  F(b, x);
+  F(b, y);
+  F(b, size);
+  F(b, maxSize);
+  F(b, age);
+  F(b, born);
   j.Close('}');
 }
 
 void Write(Json& j, const RopePoint& p) {
   j.Sep();
   j.Open('{');
-  F(p, x); F(p, y); F(p, targetX); F(p, targetY); F(p, step);
+  F(p, x);
+  F(p, y);
+  F(p, targetX);
+  F(p, targetY);
+  F(p, step);
   j.Close('}');
 }
 
 void Write(Json& j, const ShopItem& i) {
   j.Sep();
   j.Open('{');
-  F(i, count); F(i, price); F(i, name);
+  F(i, count);
+  F(i, price);
+  F(i, name);
   j.Close('}');
 }
 
@@ -192,7 +251,8 @@ void WriteWindows(Json& j, const Ui& ui) {
 
 }  // namespace
 
-std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick, const std::vector<std::string>& sounds) {
+std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick,
+                      const std::vector<std::string>& sounds) {
   const GameState& g = game.s;
   Json j;
   j.Open('{');
@@ -204,33 +264,94 @@ std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick, 
     j.out += "null";
   }
   j.Field("tick", tick);
-  F(g, money); F(g, tripNumber); F(g, tripTarget); F(g, tripEarnings); F(g, totalFish); F(g, totalStuff);
-  F(g, tripClock); F(g, clockRunning); F(g, inputEnabled); F(g, paused); F(g, cashMessageTime); F(g, landedCash);
+  F(g, money);
+  F(g, tripNumber);
+  F(g, tripTarget);
+  F(g, tripEarnings);
+  F(g, totalFish);
+  F(g, totalStuff);
+  F(g, tripClock);
+  F(g, clockRunning);
+  F(g, inputEnabled);
+  F(g, paused);
+  F(g, cashMessageTime);
+  F(g, landedCash);
   F(g, landedCount);
   List(j, "inventory", g.inventory);
   F(g, musicStream);
-  F(g, lastFrameTick); F(g, waitStartTick); F(g, lastClockTick); F(g, fishCount); F(g, seabedCount);
-  F(g, keyLeft); F(g, keyRight); F(g, keySpace); F(g, keyZ); F(g, keyX); F(g, keyEnter); F(g, keyUp); F(g, keyA);
+  F(g, lastFrameTick);
+  F(g, waitStartTick);
+  F(g, lastClockTick);
+  F(g, fishCount);
+  F(g, seabedCount);
+  F(g, keyLeft);
+  F(g, keyRight);
+  F(g, keySpace);
+  F(g, keyZ);
+  F(g, keyX);
+  F(g, keyEnter);
+  F(g, keyUp);
+  F(g, keyA);
   F(g, keyS);
-  F(g, boatX); F(g, boatY); F(g, boatSpeed); F(g, bobAngle); F(g, boatLift); F(g, engineMoving); F(g, shockTime);
+  F(g, boatX);
+  F(g, boatY);
+  F(g, boatSpeed);
+  F(g, bobAngle);
+  F(g, boatLift);
+  F(g, engineMoving);
+  F(g, shockTime);
   F(g, shockFrame);
   j.Field("harpoonState", HarpoonStateName(g.harpoonState));
-  F(g, harpoonAngle); F(g, aimStep); F(g, harpoonSpeed); F(g, reelDivisor); F(g, harpoonX); F(g, harpoonY);
-  F(g, tipX); F(g, tipY); F(g, harpoonDrag); F(g, reelLag);
+  F(g, harpoonAngle);
+  F(g, aimStep);
+  F(g, harpoonSpeed);
+  F(g, reelDivisor);
+  F(g, harpoonX);
+  F(g, harpoonY);
+  F(g, tipX);
+  F(g, tipY);
+  F(g, harpoonDrag);
+  F(g, reelLag);
   List(j, "rope", g.rope);
-  F(g, ropeAngle); F(g, ropeLength); F(g, ropeSag);
-  F(g, chargeFuse); F(g, chargeX); F(g, chargeDrop); F(g, chargeAngle); F(g, chargeFrame); F(g, blastTime);
-  F(g, blastX); F(g, blastY);
+  F(g, ropeAngle);
+  F(g, ropeLength);
+  F(g, ropeSag);
+  F(g, chargeFuse);
+  F(g, chargeX);
+  F(g, chargeDrop);
+  F(g, chargeAngle);
+  F(g, chargeFrame);
+  F(g, blastTime);
+  F(g, blastX);
+  F(g, blastY);
   List(j, "bubbles", g.bubbles);
   List(j, "species", g.species);
   List(j, "fishPool", g.fishPool);
   List(j, "seabedKinds", g.seabedKinds);
   List(j, "seabedItems", g.seabedItems);
-  F(g, clamX); F(g, clamFrame); F(g, clamState); F(g, clamCount); F(g, clamWait); F(g, clamTick); F(g, talkRoll);
-  F(g, cellWidth); F(g, cellHeight);
-  F(g, waveScroll); F(g, waveFrame); F(g, waveStep); F(g, waveTick); F(g, engineFrame);
-  F(g, cashMessageText); F(g, cashBubbleCol); F(g, cashBubbleRow); F(g, cashMessageAlpha); F(g, textRect);
-  F(g, targetRect); F(g, bannerWidth); F(g, bannerHold); F(g, bannerClosing);
+  F(g, clamX);
+  F(g, clamFrame);
+  F(g, clamState);
+  F(g, clamCount);
+  F(g, clamWait);
+  F(g, clamTick);
+  F(g, talkRoll);
+  F(g, cellWidth);
+  F(g, cellHeight);
+  F(g, waveScroll);
+  F(g, waveFrame);
+  F(g, waveStep);
+  F(g, waveTick);
+  F(g, engineFrame);
+  F(g, cashMessageText);
+  F(g, cashBubbleCol);
+  F(g, cashBubbleRow);
+  F(g, cashMessageAlpha);
+  F(g, textRect);
+  F(g, targetRect);
+  F(g, bannerWidth);
+  F(g, bannerHold);
+  F(g, bannerClosing);
   const Ui& ui = game.ui;
   const Window& opts = ui[WindowId::opts];
   for (const char* o : {"sfx_on", "mus_on", "talk_on", "aa_on"}) j.Field(o, opts.Find(o)->checked);

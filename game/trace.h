@@ -10,7 +10,6 @@ namespace tw {
 
 class Game;
 
-std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick,
-                      const std::vector<std::string>& sounds);
+std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick, const std::vector<std::string>& sounds);
 
 }  // namespace tw

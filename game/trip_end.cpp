@@ -14,8 +14,10 @@ struct EndingLine {
 };
 constexpr EndingLine kEnding[] = {
     {0, "Congratulations! You have beaten the game!"},
-    {3000, "After becoming a famous fisherman, you decide to retire to a small coastal village and write fishing books."},
-    {5000, "Soon, your fame and glory attracts a lot of beautiful women, who regard you as an object of lust and desire."},
+    {3000,
+     "After becoming a famous fisherman, you decide to retire to a small coastal village and write fishing books."},
+    {5000,
+     "Soon, your fame and glory attracts a lot of beautiful women, who regard you as an object of lust and desire."},
     {5000, "You are swarmed by a horde of spectacular ladies and live happily ever after!"},
     {4000, "Final money: "},
     {3300, "Total fish caught: "},
@@ -65,8 +67,7 @@ void Game::PlayEnding() {
 }
 
 void Game::StepSequence() {
-  if (Elapsed(Now(), s.waitStartTick) < sequenceWait_ && !(sequence_ == Sequence::Ending && sequenceStep_ == 0))
-    return;
+  if (Elapsed(Now(), s.waitStartTick) < sequenceWait_ && !(sequence_ == Sequence::Ending && sequenceStep_ == 0)) return;
   if (sequence_ == Sequence::VictoryFreeze) {
     sequence_ = Sequence::None;
     s.money += s.tripEarnings;

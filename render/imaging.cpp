@@ -12,9 +12,7 @@ namespace {
 
 constexpr QRgb kOpaque = 0xFF000000u;
 
-inline bool Inside(const QImage& img, int x, int y) {
-  return x >= 0 && y >= 0 && x < img.width() && y < img.height();
-}
+inline bool Inside(const QImage& img, int x, int y) { return x >= 0 && y >= 0 && x < img.width() && y < img.height(); }
 
 // Clips a w x h copy from (sx, sy) of a source to (dx, dy) of a destination
 // (and a mask at (mx, my)), so the loops below touch only pixels inside all.
@@ -116,8 +114,8 @@ void CreateFastData(Surface& dataDst, const Surface& src, int32_t) {
   dataDst.picture = dataDst.img;
 }
 
-void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
-              const Surface& mask, int mx, int my) {
+void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
+              int mx, int my) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   for (int j = 0; j < c.h; ++j) {
@@ -129,8 +127,8 @@ void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, in
   }
 }
 
-void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
-                uint8_t alpha, int32_t key, bool useKey) {
+void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, uint8_t alpha,
+                int32_t key, bool useKey) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy);
   if (c.empty()) return;
   const QRgb k = ToQRgb(key);
@@ -144,8 +142,8 @@ void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, 
   }
 }
 
-void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
-               const Surface& mask, int mx, int my) {
+void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
+               int mx, int my) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   for (int j = 0; j < c.h; ++j) {
@@ -159,8 +157,8 @@ void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, i
   }
 }
 
-void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int sx, int sy,
-            double angleDegrees, int32_t key, bool smooth) {
+void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int sx, int sy, double angleDegrees,
+            int32_t key, bool smooth) {
   const double rad = angleDegrees * 3.14159265358979323846 / 180.0;
   const double sn = std::sin(rad), cs = std::cos(rad);
   const QRgb k = ToQRgb(key);
@@ -207,8 +205,8 @@ void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int 
         }
       }
       if (wsum <= 0.02) continue;
-      const QRgb colour = qRgb(static_cast<int>(r / wsum + 0.5), static_cast<int>(g / wsum + 0.5),
-                               static_cast<int>(b / wsum + 0.5));
+      const QRgb colour =
+          qRgb(static_cast<int>(r / wsum + 0.5), static_cast<int>(g / wsum + 0.5), static_cast<int>(b / wsum + 0.5));
       out[x] = Mix(colour, out[x], static_cast<unsigned>(std::min(1.0, wsum) * 255 + 0.5));
     }
   }

@@ -12,7 +12,7 @@
 
 namespace tw {
 
-inline constexpr int32_t kMagenta = 0xFF00FF;  // r 255, g 0, b 255
+inline constexpr int32_t kMagenta = 0xFF00FF;   // r 255, g 0, b 255
 inline constexpr int32_t kPureBlue = 0xFF0000;  // r 0, g 0, b 255
 inline constexpr int32_t kWhite = 0xFFFFFF;
 inline constexpr int32_t kBlack = 0;
@@ -46,20 +46,20 @@ void CreateFastMask(Surface& maskDst, const Surface& src, int32_t key);
 void CreateFastData(Surface& dataDst, const Surface& src, int32_t key);
 
 // Copies the pixels whose mask pixel is white.
-void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
-              const Surface& mask, int mx, int my);
+void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
+              int mx, int my);
 // dst = (src * alpha + dst * (255 - alpha)) / 255; with useKey, source pixels
 // of the key colour are skipped.
-void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
-                uint8_t alpha, int32_t key, bool useKey);
+void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, uint8_t alpha,
+                int32_t key, bool useKey);
 // As AlphaBlend with each pixel's opacity the brightness of its mask pixel.
-void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
-               const Surface& mask, int mx, int my);
+void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
+               int mx, int my);
 // The w x h source turned about its centre (clockwise on screen for a
 // positive angle) and drawn centred on (cx, cy); key pixels are skipped;
 // smooth blends the edges.
-void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int sx, int sy,
-            double angleDegrees, int32_t key, bool smooth);
+void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int sx, int sy, double angleDegrees,
+            int32_t key, bool smooth);
 // Opaque copy.
 void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy);
 void SetPixel(Surface& dst, int x, int y, int32_t colour);

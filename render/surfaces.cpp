@@ -8,8 +8,8 @@
 #include <QTextStream>
 #include <atomic>
 #include <sstream>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 
 namespace tw {
 

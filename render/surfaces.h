@@ -12,18 +12,18 @@
 namespace tw {
 
 struct Surfaces {
-  Surface bbuffer;                     // the play field, 640 x 512
-  std::array<Surface, 4> sprites;      // small sheet, mirrored, big sheet, mirrored
+  Surface bbuffer;                 // the play field, 640 x 512
+  std::array<Surface, 4> sprites;  // small sheet, mirrored, big sheet, mirrored
   std::array<Surface, 4> spritemask;
   std::array<Surface, 4> spritedata;
-  Surface sh, shmask, shdata;          // the clam, 9 frames of 96 x 96
-  Surface shtop, shtopmask, shtopdata; // its lid alone
+  Surface sh, shmask, shdata;           // the clam, 9 frames of 96 x 96
+  Surface shtop, shtopmask, shtopdata;  // its lid alone
   Surface engine, enginemask, enginedata;
-  Surface nik, nikmask, nikpr;         // the player (nik gets pupils every frame)
-  Surface nik_el, nik_elmask;          // the player electrocuted
+  Surface nik, nikmask, nikpr;  // the player (nik gets pupils every frame)
+  Surface nik_el, nik_elmask;   // the player electrocuted
   Surface eye, eyemask;
-  Surface bo, bomask;                  // the boat
-  Surface harp;                        // keyed by pure blue
+  Surface bo, bomask;  // the boat
+  Surface harp;        // keyed by pure blue
   Surface harhandl, harhandl_elec;
   Surface waves, wavemask;
   Surface glit;
@@ -31,8 +31,8 @@ struct Surfaces {
   Surface ex;
   Surface flare, fmask;
   Surface fog, fogmask;
-  Surface panel;                       // the catch-message bubbles
-  Surface bar;                         // the trip banner plate
+  Surface panel;  // the catch-message bubbles
+  Surface bar;    // the trip banner plate
   // Pictures of the other windows, by name: title, welldone, gameover,
   // endpic, help, shop, item0..item16, track0..track2, icon.
   std::map<std::string, Surface> pictures;

@@ -32,8 +32,7 @@ void Game::ActivateSplash() {
       splash["Picture1"].picture = "endpic";
       PlayEnding();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -14,8 +14,7 @@ void Game::LoadForm2() {
     for (int i = 0; i < 17; ++i) {
       const Control& c = form2["item(" + std::to_string(i) + ")"];
       const auto item = pics.pictures.find("item" + std::to_string(i));
-      if (item != pics.pictures.end())
-        AlphaBlend(shop->second, c.x, c.y, c.w, c.h, item->second, 0, 0, 50, 0, false);
+      if (item != pics.pictures.end()) AlphaBlend(shop->second, c.x, c.y, c.w, c.h, item->second, 0, 0, 50, 0, false);
     }
   }
   InitItemCatalogue();
@@ -66,7 +65,7 @@ void Game::ClickForm3(const std::string& control) {
     // The better engine and harpoon come with the plain ones.
     if (k == kOutboardEngine2) s.inventory[kOutboardEngine].count = 1;
     if (k == kMeteorHarpoon) s.inventory[kSteelHarpoon].count = 1;
-    HideWindow(WindowId::Form3);  // the shop, active again, hides what is now owned
+    HideWindow(WindowId::Form3);       // the shop, active again, hides what is now owned
   } else if (control == "Command2") {  // CANCEL
     HideWindow(WindowId::Form3);
   }

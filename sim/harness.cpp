@@ -4,8 +4,7 @@
 
 namespace tw {
 
-Harness::Harness(const HarnessOptions& options, Surfaces& surfaces)
-    : options_(options), random_(options.seed) {
+Harness::Harness(const HarnessOptions& options, Surfaces& surfaces) : options_(options), random_(options.seed) {
   tick_.now = options.startTick;
   game_ = std::make_unique<Game>(Services{tick_, keys_, random_, sound_, surfaces, options.programFolder});
   game_->ProgramStart();

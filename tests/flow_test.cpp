@@ -144,8 +144,10 @@ TEST_F(FlowTest, WinningTheLastTripPlaysTheEnding) {
   EXPECT_FALSE(splash.Find("cmdnew")->visible);
   EXPECT_EQ(splash.Find("Label1")->caption, "Congratulations! You have beaten the game!");
   const std::pair<uint32_t, std::string> steps[] = {
-      {3000, "After becoming a famous fisherman, you decide to retire to a small coastal village and write fishing books."},
-      {5000, "Soon, your fame and glory attracts a lot of beautiful women, who regard you as an object of lust and desire."},
+      {3000,
+       "After becoming a famous fisherman, you decide to retire to a small coastal village and write fishing books."},
+      {5000,
+       "Soon, your fame and glory attracts a lot of beautiful women, who regard you as an object of lust and desire."},
       {5000, "You are swarmed by a horde of spectacular ladies and live happily ever after!"},
       {4000, "Final money: 7240"},
       {3300, "Total fish caught: 42"},
@@ -275,8 +277,7 @@ TEST_F(FlowTest, SoundInitialisationFailureShowsTheErrorAndEnds) {
   EXPECT_FALSE(g.ProgramStart());
   EXPECT_FALSE(g.ui[WindowId::splash].visible);
   EXPECT_EQ(g.ui[WindowId::msgbox].caption, "Error");
-  EXPECT_EQ(g.ui[WindowId::msgbox].Find("text")->caption,
-            "Can't initialize digital sound system\r\n(error code: 23)");
+  EXPECT_EQ(g.ui[WindowId::msgbox].Find("text")->caption, "Can't initialize digital sound system\r\n(error code: 23)");
   g.AnswerMessage(Answer::Ok);
   EXPECT_TRUE(g.QuitRequested());
 }

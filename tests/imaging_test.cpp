@@ -1,7 +1,7 @@
 // The imaging layer on tiny pictures.
-#include <gtest/gtest.h>
-
 #include "render/imaging.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -84,9 +84,9 @@ TEST(Imaging, RotationTurnsClockwiseAboutTheCentreAndSkipsTheKey) {
   for (bool smooth : {false, true}) {
     Surface dst = MakeSurface(20, 20, kBlack);
     Rotate(dst, 10, 10, 4, 8, src, 0, 0, 0, kPureBlue, smooth);
-    EXPECT_EQ(PixelAt(dst, 9, 13), kRed);   // bottom row at cy + h/2 - 1
-    EXPECT_EQ(PixelAt(dst, 9, 6), kGreen);  // top row at cy - h/2
-    EXPECT_EQ(PixelAt(dst, 9, 10), kBlack); // the key left the scene alone
+    EXPECT_EQ(PixelAt(dst, 9, 13), kRed);    // bottom row at cy + h/2 - 1
+    EXPECT_EQ(PixelAt(dst, 9, 6), kGreen);   // top row at cy - h/2
+    EXPECT_EQ(PixelAt(dst, 9, 10), kBlack);  // the key left the scene alone
 
     // A quarter turn clockwise: the bottom swings to the left of the centre.
     dst = MakeSurface(20, 20, kBlack);

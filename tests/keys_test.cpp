@@ -32,9 +32,10 @@ TEST(QtKeys, HeldThroughAutoRepeatAndReleasedOnFocusLoss) {
 }
 
 TEST(QtKeys, TheNineKeys) {
-  const std::pair<int, Key> keys[] = {{Qt::Key_Left, Key::Left}, {Qt::Key_Right, Key::Right}, {Qt::Key_Space, Key::Space},
-                                      {Qt::Key_Z, Key::Z},       {Qt::Key_X, Key::X},         {Qt::Key_Enter, Key::Enter},
-                                      {Qt::Key_Up, Key::Up},     {Qt::Key_A, Key::A},         {Qt::Key_S, Key::S}};
+  const std::pair<int, Key> keys[] = {
+      {Qt::Key_Left, Key::Left}, {Qt::Key_Right, Key::Right}, {Qt::Key_Space, Key::Space},
+      {Qt::Key_Z, Key::Z},       {Qt::Key_X, Key::X},         {Qt::Key_Enter, Key::Enter},
+      {Qt::Key_Up, Key::Up},     {Qt::Key_A, Key::A},         {Qt::Key_S, Key::S}};
   for (auto [qt, key] : keys) {
     QtKeys state;
     state.Handle(KeyEvent(QEvent::KeyPress, qt), true);

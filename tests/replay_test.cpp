@@ -22,8 +22,7 @@ std::string Summary(Game& g) {
   std::ostringstream line;
   line << g.FramesRun() << " trip " << s.tripNumber << " clock " << s.tripClock << " earned " << s.tripEarnings
        << " money " << s.money << " boat " << s.boatX << "," << s.boatY << " harpoon "
-       << HarpoonStateName(s.harpoonState) << " tip " << s.tipX << "," << s.tipY << " clam " << s.clamFrame
-       << " fish";
+       << HarpoonStateName(s.harpoonState) << " tip " << s.tipX << "," << s.tipY << " clam " << s.clamFrame << " fish";
   for (const Fish& f : s.fishPool) {
     if (f.name.empty()) continue;
     line << " [" << f.name << " " << f.x << "," << f.y << (f.hooked ? " hooked" : "") << (f.landed ? " landed" : "")

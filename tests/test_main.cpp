@@ -1,6 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 #include "render/surfaces.h"
 

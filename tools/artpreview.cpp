@@ -1,8 +1,8 @@
 // tidewake-artpreview NAME OUT.png [SCALE]: one picture exactly as the game
 // loads it (keys and thresholds included), for artists checking their work.
 // With NAME "all" it writes the contact sheet of every picture instead.
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +14,9 @@
 namespace {
 
 QImage Scaled(const QImage& img, int scale) {
-  return scale == 1 ? img : img.scaled(img.width() * scale, img.height() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  return scale == 1
+             ? img
+             : img.scaled(img.width() * scale, img.height() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 // Every picture of the game, labelled with its name, on one sheet.

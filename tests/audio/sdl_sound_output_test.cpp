@@ -1,12 +1,12 @@
 // The real sound output on SDL's silent driver: missing and broken files
 // give handles that play nothing, and nothing crashes.
+#include "audio/sdl_sound_output.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "audio/sdl_sound_output.h"
 
 namespace tw {
 namespace {
