@@ -76,8 +76,10 @@ TEST_F(HitsTest, OnlyADrawnPixelOfTheFirstSwimFrameHooks) {
 TEST_F(HitsTest, TheTestUsesTheFirstSwimFrameWhateverIsOnScreen) {
   Fish& f = Place(0, 1, 200, 300);
   f.frame = 1;
-  const Offset onlySecond = FindOffset(64, 64, [&](int dx, int dy) { return !DrawnAt(f, dx, dy) && DrawnAt(f, dx, dy, 1); });
-  const Offset onlyFirst = FindOffset(64, 64, [&](int dx, int dy) { return DrawnAt(f, dx, dy) && !DrawnAt(f, dx, dy, 1); });
+  const Offset onlySecond =
+      FindOffset(64, 64, [&](int dx, int dy) { return !DrawnAt(f, dx, dy) && DrawnAt(f, dx, dy, 1); });
+  const Offset onlyFirst =
+      FindOffset(64, 64, [&](int dx, int dy) { return DrawnAt(f, dx, dy) && !DrawnAt(f, dx, dy, 1); });
   ASSERT_TRUE(onlySecond.found());
   ASSERT_TRUE(onlyFirst.found());
   Tip(200 + onlySecond.dx, 300 + onlySecond.dy);
@@ -235,9 +237,8 @@ TEST_F(HitsTest, ThePearlIsHookedOnlyWhileTheClamIsWideOpen) {
   SeabedItem& pearl = st().seabedItems[0];
   ASSERT_EQ(pearl.x, 102);
   // A pearl pixel that the shut clam's shell covers.
-  const Offset p = FindOffset(64, 64, [&](int dx, int dy) {
-    return ItemDrawn(pearl, dx, dy) && Drawn(surfaces_.sh, 2 + dx, 453 - 416 + dy);
-  });
+  const Offset p = FindOffset(
+      64, 64, [&](int dx, int dy) { return ItemDrawn(pearl, dx, dy) && Drawn(surfaces_.sh, 2 + dx, 453 - 416 + dy); });
   ASSERT_TRUE(p.found());
   for (int frame = 0; frame <= 8; ++frame) {
     SCOPED_TRACE("clam frame " + std::to_string(frame));

@@ -102,9 +102,8 @@ TEST_F(PoolTest, OnlyACreatureBeyondAFullCellOutsideTheFieldIsRolledFor) {
     bool rolled;
   };
   const Case cases[] = {
-      {1, -64, false, false}, {1, -65, false, true},  {1, 704, true, false},
-      {1, 705, true, true},   {13, 800, true, false}, {13, 801, true, true},
-      {13, -161, false, true},
+      {1, -64, false, false}, {1, -65, false, true}, {1, 704, true, false},   {1, 705, true, true},
+      {13, 800, true, false}, {13, 801, true, true}, {13, -161, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("species " + std::to_string(c.species) + " at " + std::to_string(c.x));
@@ -125,9 +124,9 @@ TEST_F(PoolTest, WavesMoveJelliesAndSeahorsesOverTheirPosition) {
     int species, x, dy;
   };
   const Case cases[] = {
-      {5, 0, 2},  {5, 11, 2}, {5, 22, 1}, {5, 33, 0}, {5, 66, -2},  // jelly: 2 x cos(x pi / 66)
-      {12, 0, 1}, {12, 31, -1}, {12, 62, 1},                         // seahorse: cos(x pi / 31)
-      {1, 0, 0},                                                     // no wave
+      {5, 0, 2},  {5, 11, 2},   {5, 22, 1},  {5, 33, 0}, {5, 66, -2},  // jelly: 2 x cos(x pi / 66)
+      {12, 0, 1}, {12, 31, -1}, {12, 62, 1},                           // seahorse: cos(x pi / 31)
+      {1, 0, 0},                                                       // no wave
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("species " + std::to_string(c.species) + " at " + std::to_string(c.x));

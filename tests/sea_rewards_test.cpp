@@ -15,9 +15,9 @@ TEST_F(RewardsTest, ACreatureIsPaidItsValueOnceWithAFifthMoreForTheFridge) {
     int species, fridge, paid;
   };
   const Case cases[] = {
-      {0, 0, 30},   {0, 1, 36},     {8, 1, 90},  {15, 1, 552},  // a fifth, rounded down
-      {18, 0, -150}, {18, 1, -180},                             // the dolphin's penalty grows too
-      {0, 2, 30},                                               // only a count of exactly one
+      {0, 0, 30},    {0, 1, 36},    {8, 1, 90}, {15, 1, 552},  // a fifth, rounded down
+      {18, 0, -150}, {18, 1, -180},                            // the dolphin's penalty grows too
+      {0, 2, 30},                                              // only a count of exactly one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("species " + std::to_string(c.species) + " fridge " + std::to_string(c.fridge));

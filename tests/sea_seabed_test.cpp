@@ -32,10 +32,10 @@ TEST_F(SeabedTest, TheRandomFillAcceptsADrawnKindUpToItsRarity) {
     const char* placed;  // "" = the slot stays free
   };
   const Case cases[] = {
-      {40, 1, "Rock"},      {41, 1, ""},  // 41 chances in 100
-      {5, 5, "Old radio"},  {6, 5, ""},   // 6 in 100
-      {20, 2, "Chest"},     {21, 2, ""},  //
-      {0, 9, ""},                         // the doll never comes by chance
+      {40, 1, "Rock"},     {41, 1, ""},  // 41 chances in 100
+      {5, 5, "Old radio"}, {6, 5, ""},   // 6 in 100
+      {20, 2, "Chest"},    {21, 2, ""},  // 21 in 100
+      {0, 9, ""},                        // the doll never comes by chance
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.r) + " for kind " + std::to_string(c.kind));
@@ -90,8 +90,8 @@ TEST_F(SeabedTest, TheFourthMapTreasureStaysOnlyIfItsRollFails) {
     BuildSea(6, 0, 5);
     random_.queue.assign(std::begin(kQuietGlint), std::end(kQuietGlint));
     for (int j = 1; j <= 4; ++j) Script({Pick(0, 4), 0.5, 0.0, 0.0, 0.0, 0.0});  // chests at 288
-    Script({Pick(rollPasses ? 0 : 99, 100), Pick(0, 9)});  // a rock, or nothing
-    if (rollPasses) Script({0.0});                           // at -32
+    Script({Pick(rollPasses ? 0 : 99, 100), Pick(0, 9)});                        // a rock, or nothing
+    if (rollPasses) Script({0.0});                                               // at -32
     game().PlaceSeabedItems();
     for (size_t j = 1; j <= 3; ++j) EXPECT_EQ(st().seabedItems[j].name, "Chest");
     EXPECT_EQ(st().seabedItems[4].name, rollPasses ? "Rock" : "Chest");
@@ -106,7 +106,7 @@ TEST_F(SeabedTest, TheDollLiesOnTripTenOnlyWhenAllFourConditionsHold) {
     bool doll;
   };
   const Case cases[] = {
-      {10, 1, 0, 0, true}, {9, 1, 0, 0, false}, {11, 1, 0, 0, false},
+      {10, 1, 0, 0, true},  {9, 1, 0, 0, false},  {11, 1, 0, 0, false},
       {10, 0, 0, 0, false}, {10, 1, 1, 0, false}, {10, 1, 0, 1, false},  // one rock landed earlier
   };
   for (const Case& c : cases) {
