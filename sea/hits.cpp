@@ -29,8 +29,8 @@ bool Game::HarpoonTouchesSeabedItem(int j) {
   if (IsJunk(item.name) && s.Count(kDebrisAvoider) == 1) return false;
   const int cw = s.cellWidth[item.sheet], ch = s.cellHeight[item.sheet];
   if (!(item.x < s.tipX && s.tipX < item.x + cw && item.y < s.tipY && s.tipY < item.y + ch)) return false;
-  return Opaque(
-      PixelAt(surfaces().sprites[0], ToLong(s.tipX - item.x + item.cellCol * cw), ToLong(s.tipY - item.y + item.cellRow * ch)));
+  return Opaque(PixelAt(surfaces().sprites[0], ToLong(s.tipX - item.x + item.cellCol * cw),
+                        ToLong(s.tipY - item.y + item.cellRow * ch)));
 }
 
 bool Game::HarpoonTouchesClam() {
@@ -82,7 +82,7 @@ void Game::CheckHarpoonHits() {
     item.hooked = true;
     if (SfxOn() && !item.hookSoundDone) {
       item.hookSoundDone = true;
-      const uint32_t sound = IsJunk(item.name)            ? s.sounds.sndHitSimple
+      const uint32_t sound = IsJunk(item.name)           ? s.sounds.sndHitSimple
                              : item.name == "Vader doll" ? s.sounds.sndEsb001
                                                          : s.sounds.sndHarp;
       services_.sound.SamplePlay(sound);

@@ -14,6 +14,8 @@ struct KindRow {
   bool glints, small;
 };
 
+// One kind per line, in catalogue order.
+// clang-format off
 constexpr KindRow kKinds[10] = {
     {"Pearl", "750", 0, 9, 1, 1.0f, true, true},
     {"Rock", "5", 40, 9, 0, 1.6f, false, false},
@@ -26,6 +28,7 @@ constexpr KindRow kKinds[10] = {
     {"Ancient urn", "300", 10, 8, 4, 1.6f, false, false},
     {"Vader doll", "1", -50, 8, 6, 1.4f, false, false},
 };
+// clang-format on
 
 }  // namespace
 

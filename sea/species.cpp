@@ -47,18 +47,22 @@ int16_t Rarity(int index, int trip, int luckyCharms) {
     case 1: return 50;
     case 2: return 25;
     case 3: return 20;
-    case 4: case 9: return static_cast<int16_t>(15 * luckyCharms + 10);
-    case 5: case 6: return 20;
+    case 4:
+    case 9: return static_cast<int16_t>(15 * luckyCharms + 10);
+    case 5:
+    case 6: return 20;
     case 7: return 35;
     case 8: return 40;
-    case 10: case 11: return 40;
+    case 10:
+    case 11: return 40;
     case 12: return 30;
     case 13: return 15;
     case 14: return 16;
     case 15: return 8;
     case 16: return static_cast<int16_t>(10 * luckyCharms + 8);
     case 17: return 10;
-    case 18: case 19: return 25;
+    case 18:
+    case 19: return 25;
     default: return 0;
   }
 }
