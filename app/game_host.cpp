@@ -56,13 +56,16 @@ void GameHost::AfterEvent() {
 void GameHost::SyncViews() {
   for (auto& v : views_)
     if (v) v->Sync();
-  // Windows shown later come out in front, as the model orders them.
+  // A window the game brings to the front comes out in front once; after
+  // that the player may switch to other programs without it pushing back.
   const auto& order = game_->ui.Order();
-  if (!order.empty() && order.front() != WindowId::msgbox) {
-    WindowView* front = views_[static_cast<size_t>(order.front())].get();
-    if (front && QApplication::activeWindow() != front) {
-      front->raise();
-      front->activateWindow();
+  const int front = order.empty() ? -1 : static_cast<int>(order.front());
+  if (front != shownFront_) {
+    shownFront_ = front;
+    if (front >= 0 && order.front() != WindowId::msgbox) {
+      WindowView* view = views_[static_cast<size_t>(front)].get();
+      view->raise();
+      view->activateWindow();
     }
   }
   SyncMessageBox();

@@ -51,6 +51,7 @@ class GameHost final : public QObject {
   std::unique_ptr<Game> game_;
   std::array<std::unique_ptr<WindowView>, kWindowCount - 1> views_;
   QMessageBox* box_ = nullptr;
+  int shownFront_ = -1;  // the front window last brought forward
   QTimer timer_;
 };
 
