@@ -148,12 +148,11 @@ void LoadSurfaces(Surfaces& out, const std::string& folder) {
       if (list[i].name == "shop") shop = &pictures[i];
   }
   std::map<std::string, Surface> loaded;
-  std::map<std::string, Surface> whiteMasks;
+  std::map<std::string, Surface> masksByName;
   for (size_t i = 0; i < list.size(); ++i) {
     loaded[list[i].name] = pictures[i];
-    if (list[i].mode == "white") whiteMasks[list[i].name] = masks[i];
+    if (list[i].mode == "white") masksByName[list[i].name] = masks[i];
   }
-  auto& masksByName = whiteMasks;
   auto take = [&loaded](const char* name) { return loaded.at(name); };
 
   out.bbuffer = take("bbuffer");

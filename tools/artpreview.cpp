@@ -23,14 +23,12 @@ QImage Scaled(const QImage& img, int scale) {
 QImage ContactSheet() {
   tw::Surfaces surfaces;
   tw::LoadSurfaces(surfaces);
+  const tw::Surface& shop = surfaces.pictures.at("shop");
   std::vector<std::pair<std::string, QImage>> all;
   for (const auto& entry : tw::PictureList()) {
     if (entry.name == "bbuffer") continue;
-    const tw::Surface* shop = nullptr;
     tw::Surface mask;
-    tw::Surface shopPic = surfaces.pictures.at("shop");
-    shop = &shopPic;
-    all.emplace_back(entry.name, tw::RenderPicture(entry, ":/art", shop, &mask).img);
+    all.emplace_back(entry.name, tw::RenderPicture(entry, ":/art", &shop, &mask).img);
     if (entry.mode == "white") all.emplace_back(entry.name + "mask", mask.img);
   }
   all.emplace_back("bbuffer", surfaces.bbuffer.picture);
