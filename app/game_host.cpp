@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <chrono>
+#include <cstdlib>
 
 namespace tw {
 
@@ -10,10 +11,24 @@ namespace {
 
 uint64_t TimeOfDaySeed() { return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()); }
 
+// Scenario tests in the real window may run game time faster and use a few
+// jump-ahead keys; a player's run never sets these.
+int TestSpeed() {
+  const char* v = std::getenv("TIDEWAKE_TEST_SPEED");
+  const int speed = v ? std::atoi(v) : 1;
+  return speed >= 1 && speed <= 16 ? speed : 1;
+}
+
+bool TestKeysOn() {
+  const char* v = std::getenv("TIDEWAKE_TEST_KEYS");
+  return v && std::string(v) == "1";
+}
+
 }  // namespace
 
 GameHost::GameHost(Surfaces& surfaces, const std::string& programFolder)
-    : surfaces_(surfaces), random_(TimeOfDaySeed()) {
+    : surfaces_(surfaces), tick_(TestSpeed()), random_(TimeOfDaySeed()), testKeys_(TestKeysOn()) {
+  speed_ = tick_.Speed();
   game_ = std::make_unique<Game>(Services{tick_, keys_, random_, sound_, surfaces_, programFolder});
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
@@ -24,9 +39,9 @@ GameHost::GameHost(Surfaces& surfaces, const std::string& programFolder)
 GameHost::~GameHost() { qApp->removeEventFilter(this); }
 
 void GameHost::Start() {
-  game_->ProgramStart();
+  startFailed_ = !game_->ProgramStart();
   // The windows are made after start-up, when the model holds their layout.
-  for (int i = 0; i < kWindowCount - 1; ++i)
+  for (int i = 0; i < kWindowCount; ++i)
     views_[static_cast<size_t>(i)] = std::make_unique<WindowView>(*this, static_cast<WindowId>(i));
   if (auto it = surfaces_.pictures.find("icon"); it != surfaces_.pictures.end())
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(it->second.img)));
@@ -39,18 +54,28 @@ void GameHost::Tick() {
 }
 
 void GameHost::AfterEvent() {
-  SyncViews();
+  if (ending_) return;
   if (game_->QuitRequested()) {
-    timer_.stop();
-    QApplication::quit();
+    EndProgram();
     return;
   }
+  SyncViews();
   const int delay = game_->NextWakeDelay();
   if (delay >= 0) {
-    timer_.start(delay);
+    timer_.start(delay / speed_);
   } else {
     timer_.stop();
   }
+}
+
+void GameHost::EndProgram() {
+  // The game has ended: the windows go at once (a window that refuses its
+  // close would otherwise keep the event loop alive), then the loop ends.
+  ending_ = true;
+  timer_.stop();
+  for (auto& v : views_)
+    if (v) v->hide();
+  QCoreApplication::exit(startFailed_ ? 1 : 0);
 }
 
 void GameHost::SyncViews() {
@@ -62,39 +87,12 @@ void GameHost::SyncViews() {
   const int front = order.empty() ? -1 : static_cast<int>(order.front());
   if (front != shownFront_) {
     shownFront_ = front;
-    if (front >= 0 && order.front() != WindowId::msgbox) {
+    if (front >= 0) {
       WindowView* view = views_[static_cast<size_t>(front)].get();
       view->raise();
       view->activateWindow();
     }
   }
-  SyncMessageBox();
-}
-
-void GameHost::SyncMessageBox() {
-  const Window& box = game_->ui[WindowId::msgbox];
-  if (!box.visible) {
-    if (box_) {
-      box_->deleteLater();
-      box_ = nullptr;
-    }
-    return;
-  }
-  if (box_) return;
-  const bool yesNo = box.Find("yes")->visible;
-  const bool error = box.caption == "Error";
-  box_ = new QMessageBox(error ? QMessageBox::Warning : QMessageBox::NoIcon, QString::fromStdString(box.caption),
-                         QString::fromStdString(box.Find("text")->caption),
-                         yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
-  box_->setWindowModality(Qt::ApplicationModal);
-  QObject::connect(box_, &QMessageBox::finished, [this](int result) {
-    box_ = nullptr;
-    game_->AnswerMessage(result == QMessageBox::Yes  ? Answer::Yes
-                         : result == QMessageBox::No ? Answer::No
-                                                     : Answer::Ok);
-    AfterEvent();
-  });
-  box_->open();
 }
 
 void GameHost::Click(WindowId window, const std::string& control) {
@@ -112,19 +110,79 @@ void GameHost::Hover(WindowId window, const std::string& control) {
   AfterEvent();
 }
 
-void GameHost::CloseGameWindow() {
-  game_->CloseGameWindow();
+void GameHost::CloseWindow(WindowId window) {
+  game_->CloseWindow(window);
   AfterEvent();
+}
+
+bool GameHost::DialogKey(const QKeyEvent& key) {
+  const bool pressed = key.type() == QEvent::KeyPress;
+  const auto& order = game_->ui.Order();
+  if (pressed && !key.isAutoRepeat() && !order.empty()) {
+    const WindowId front = order.front();
+    const bool dialog =
+        front == WindowId::opts || front == WindowId::about || front == WindowId::Form3 || front == WindowId::msgbox;
+    const Window& box = game_->ui[WindowId::msgbox];
+    const bool notice = front == WindowId::msgbox && !box.Find("no")->visible;
+    if (key.key() == Qt::Key_Escape && dialog) {
+      CloseWindow(front);
+      return true;
+    }
+    // Return takes the one way out of a dialog that has only one; it never
+    // answers a question or buys anything.
+    const bool oneWayOut = front == WindowId::opts || front == WindowId::about || notice;
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && oneWayOut) {
+      CloseWindow(front);
+      return true;
+    }
+  }
+  // Nothing else on these windows answers the keyboard: no key presses a
+  // button, ticks a box or moves a focus.
+  switch (key.key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: return true;
+    default: return false;
+  }
+}
+
+bool GameHost::TestKey(const QKeyEvent& key) {
+  if (!testKeys_ || key.type() != QEvent::KeyPress || key.isAutoRepeat()) return false;
+  GameState& s = game_->s;
+  Window& form1 = game_->ui[WindowId::Form1];
+  if (key.key() == Qt::Key_F9) {  // the target is met and the clock about to run out
+    s.tripEarnings = s.tripTarget;
+    if (s.tripClock > 1) s.tripClock = 1;
+    form1["Label5"].caption = "Target : " + std::to_string(s.tripEarnings) + " / " + std::to_string(s.tripTarget);
+  } else if (key.key() == Qt::Key_F10) {  // this is the last trip
+    s.tripNumber = 20;
+    form1["Label3"].caption = "Trip 20";
+  } else if (key.key() == Qt::Key_F8) {  // the clock about to run out
+    if (s.tripClock > 1) s.tripClock = 1;
+  } else {
+    return false;
+  }
+  AfterEvent();
+  return true;
 }
 
 bool GameHost::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+      if (ending_) return true;
       auto* key = static_cast<QKeyEvent*>(event);
+      if (TestKey(*key)) return true;
       const bool pressed = event->type() == QEvent::KeyPress;
       WindowView* form1 = views_[static_cast<size_t>(WindowId::Form1)].get();
-      if (!form1 || QApplication::activeWindow() != form1) return false;
+      if (!form1 || QApplication::activeWindow() != form1) return DialogKey(*key);
       if (pressed && !key->isAutoRepeat() && (key->text() == "p" || key->text() == "P")) {
         game_->KeyPress(key->text().toStdString()[0]);
         AfterEvent();

@@ -3,7 +3,6 @@
 // program sleeps between frames; nothing spins).
 #pragma once
 
-#include <QMessageBox>
 #include <QObject>
 #include <QTimer>
 #include <array>
@@ -32,7 +31,7 @@ class GameHost final : public QObject {
   void Click(WindowId window, const std::string& control);
   void Check(WindowId window, const std::string& control, bool ticked);
   void Hover(WindowId window, const std::string& control);
-  void CloseGameWindow();
+  void CloseWindow(WindowId window);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,7 +40,14 @@ class GameHost final : public QObject {
   void Tick();
   void AfterEvent();
   void SyncViews();
-  void SyncMessageBox();
+  // Keys pressed while a window other than the game window has the focus:
+  // the game's keys press nothing there; Escape (and Return where there is
+  // only one way out) closes the dialog in front.
+  bool DialogKey(const QKeyEvent& key);
+  // Test builds of a scenario: a few keys that jump the game ahead.
+  bool TestKey(const QKeyEvent& key);
+  // Hides every window and leaves the event loop.
+  void EndProgram();
 
   Surfaces& surfaces_;
   SteadyTick tick_;
@@ -49,8 +55,11 @@ class GameHost final : public QObject {
   SeededRandom random_;
   SdlSoundOutput sound_;
   std::unique_ptr<Game> game_;
-  std::array<std::unique_ptr<WindowView>, kWindowCount - 1> views_;
-  QMessageBox* box_ = nullptr;
+  std::array<std::unique_ptr<WindowView>, kWindowCount> views_;
+  bool startFailed_ = false;
+  bool ending_ = false;
+  bool testKeys_ = false;
+  int speed_ = 1;
   int shownFront_ = -1;  // the front window last brought forward
   QTimer timer_;
 };

@@ -10,13 +10,20 @@
 namespace tw {
 
 // Milliseconds since the machine started, as a 32-bit counter that wraps.
+// A speed above 1 makes game time run that many times faster (for tests
+// that play long scenes in the real window).
 class SteadyTick final : public TickSource {
  public:
+  explicit SteadyTick(int speed = 1) : speed_(speed < 1 ? 1 : speed) {}
   uint32_t Now() override {
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    return static_cast<uint32_t>(ms.count());
+    return static_cast<uint32_t>(ms.count() * speed_);
   }
+  int Speed() const { return speed_; }
+
+ private:
+  int speed_;
 };
 
 // Which of the game's keys are held, from the key events already handled.

@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/game_host.h"
 
@@ -39,9 +41,26 @@ WindowStyle StyleOf(WindowId id) {
     case WindowId::Form3: return {kDarkBlue, GameFont(9.75, true), true};
     case WindowId::opts: return {kDarkBlue, GameFont(9.75, true), true};
     case WindowId::about: return {kDarkBlue, GameFont(9.75, true), true};
-    default: return {kDarkBlue, GameFont(9.75, false), true};
+    case WindowId::msgbox: return {kDarkBlue, GameFont(9.75, true), false};
   }
+  return {kDarkBlue, GameFont(9.75, false), true};
 }
+
+// Controls stack by kind, whatever their names: pictures and panels at the
+// back, then lists and words, with the buttons and boxes a player works on top.
+int StackRank(Kind kind) {
+  switch (kind) {
+    case Kind::Picture: return 0;
+    case Kind::Shape: return 1;
+    case Kind::List: return 2;
+    case Kind::Label: return 3;
+    case Kind::Check: return 4;
+    case Kind::Button: return 5;
+  }
+  return 0;
+}
+
+const QColor kOutline(27, 31, 51);
 
 void SetColours(QWidget* w, const QColor& text, const QColor* background) {
   QPalette p = w->palette();
@@ -59,6 +78,46 @@ void SetColours(QWidget* w, const QColor& text, const QColor* background) {
 }
 
 }  // namespace
+
+void OutlinedLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFontMetrics fm(font());
+  QPainterPath path;
+  path.addText(0, fm.ascent(), font(), text());
+  p.setPen(QPen(outline, outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+  p.setPen(Qt::NoPen);
+  p.setBrush(palette().color(QPalette::WindowText));
+  p.drawPath(path);
+}
+
+void GameCheckBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const int size = 18;
+  const QRectF box(2, (height() - size) / 2.0, size, size);
+  const QColor text = isEnabled() ? palette().color(QPalette::WindowText) : QColor(150, 150, 170);
+  p.setPen(QPen(kLightYellow, 2));
+  p.setBrush(QColor(0, 0, 96));
+  p.drawRoundedRect(box, 3, 3);
+  if (isChecked()) {
+    QPainterPath tick;
+    tick.moveTo(box.left() + 4, box.center().y());
+    tick.lineTo(box.left() + 8, box.bottom() - 4);
+    tick.lineTo(box.right() - 3, box.top() + 3);
+    p.setPen(QPen(kYellow, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+  }
+  p.setPen(text);
+  p.setFont(font());
+  p.drawText(QRectF(box.right() + 8, 0, width() - box.right() - 8, height()), Qt::AlignLeft | Qt::AlignVCenter,
+             this->text());
+}
+
+bool GameCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && onClick) onClick();
@@ -86,6 +145,9 @@ WindowView::WindowView(GameHost& host, WindowId id) : host_(host), id_(id) {
   setPalette(p);
   setAutoFillBackground(true);
   setMouseTracking(true);
+  setObjectName(QString::fromStdString(w.name));
+  // Tests and window managers tell the windows apart by their role.
+  setWindowRole(QString::fromStdString(w.name));
   Build();
 }
 
@@ -103,6 +165,9 @@ void WindowView::Build() {
   // The play field first, so the labels over it can be its children.
   std::vector<std::string> names;
   for (const auto& [name, c] : w.controls) names.push_back(name);
+  std::stable_sort(names.begin(), names.end(), [&w](const std::string& a, const std::string& b) {
+    return StackRank(w.Find(a)->kind) < StackRank(w.Find(b)->kind);
+  });
   std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return n == "bbuffer"; });
 
   for (const std::string& name : names) {
@@ -117,14 +182,16 @@ void WindowView::Build() {
         auto* b = new QPushButton(parent);
         b->setFont(style.buttonFont);
         if (id_ == WindowId::Form2) b->setStyleSheet("background-color: rgb(255,192,128); font-weight: bold;");
-        b->setFocusPolicy(id_ == WindowId::Form1 ? Qt::NoFocus : Qt::StrongFocus);
+        // Buttons are for the mouse: the keyboard belongs to the game.
+        b->setFocusPolicy(Qt::NoFocus);
         QObject::connect(b, &QPushButton::clicked, [host, id, name] { host->Click(id, name); });
         widget = b;
         break;
       }
       case Kind::Check: {
-        auto* box = new QCheckBox(parent);
+        auto* box = new GameCheckBox(parent);
         box->setFont(GameFont(9.75, true));
+        box->setFocusPolicy(Qt::NoFocus);
         SetColours(box, kYellow, nullptr);
         QObject::connect(box, &QCheckBox::clicked, [host, id, name](bool on) { host->Check(id, name, on); });
         widget = box;
@@ -135,6 +202,9 @@ void WindowView::Build() {
         list->setFont(GameFont(8.25, false));
         list->setSelectionMode(QAbstractItemView::NoSelection);
         list->setFocusPolicy(Qt::NoFocus);
+        list->setStyleSheet(
+            "QListWidget { background-color: rgb(0,0,96); color: rgb(255,255,128);"
+            " border: 1px solid rgb(128,128,255); }");
         widget = list;
         break;
       }
@@ -147,6 +217,8 @@ void WindowView::Build() {
         pic->setMouseTracking(true);
         pic->onClick = [host, id, name] { host->Click(id, name); };
         pic->onHover = [host, id, name] { host->Hover(id, name); };
+        // The title picture holds the keyboard focus, so no key reaches a button.
+        if (id_ == WindowId::splash) pic->setFocusPolicy(Qt::ClickFocus);
         widget = pic;
         break;
       }
@@ -157,7 +229,7 @@ void WindowView::Build() {
         break;
       }
       case Kind::Label: {
-        auto* label = new QLabel(parent);
+        auto* label = id_ == WindowId::Form1 && name == "Label8" ? new OutlinedLabel(parent) : new QLabel(parent);
         label->setWordWrap(id_ != WindowId::Form1);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -168,6 +240,7 @@ void WindowView::Build() {
         } else if (id_ == WindowId::Form1 && name == "Label8") {
           label->setFont(GameFont(12, true));
           SetColours(label, kYellow, nullptr);
+          static_cast<OutlinedLabel*>(label)->outline = kOutline;
         } else if (id_ == WindowId::Form1) {
           label->setFont(GameFont(12, true));
           SetColours(label, kLightYellow, &kNavy);
@@ -203,7 +276,9 @@ void WindowView::Sync() {
   const Window& w = game.ui[id_];
   for (auto& [name, widget] : widgets_) {
     const Control& c = *w.Find(name);
-    if (widget->isVisibleTo(widget->parentWidget()) != c.visible) widget->setVisible(c.visible);
+    // A control below the window's shown height is cut off: it takes no clicks.
+    const bool visible = c.visible && c.y < w.height;
+    if (widget->isVisibleTo(widget->parentWidget()) != visible) widget->setVisible(visible);
     if (widget->isEnabled() != c.enabled) widget->setEnabled(c.enabled);
     const QString caption = QString::fromStdString(c.caption);
     if (auto* b = dynamic_cast<QPushButton*>(widget)) {
@@ -233,6 +308,15 @@ void WindowView::Sync() {
     }
   }
   if (id_ == WindowId::Form1) widgets_["bbuffer"]->update();
+  if (id_ == WindowId::msgbox) {
+    const QString title = QString::fromStdString(w.caption.empty() ? "TIDEWAKE" : w.caption);
+    if (windowTitle() != title) setWindowTitle(title);
+    // An error shows its sign at the left, the words beside it.
+    const Control& text = *w.Find("text");
+    const int indent = w.caption == "Error" ? 44 : 0;
+    widgets_["text"]->setGeometry(text.x + indent, text.y, text.w - indent, text.h);
+    update();
+  }
   if (height() != w.height) setFixedSize(w.width, w.height);
   if (w.visible && !isVisible()) {
     setWindowModality(w.modal ? Qt::ApplicationModal : Qt::NonModal);
@@ -247,10 +331,18 @@ void WindowView::Sync() {
   }
 }
 
+bool WindowView::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && id_ == WindowId::splash) {
+    if (QWidget* picture = widgets_["Picture1"]) picture->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  return QWidget::event(e);
+}
+
 void WindowView::closeEvent(QCloseEvent* e) {
-  // Only the game window has a close box; closing it ends the program.
+  // The window stays until the game hides it; the game decides what a close
+  // means (the program ends, or the dialog takes its way out).
   e->ignore();
-  if (id_ == WindowId::Form1) host_.CloseGameWindow();
+  host_.CloseWindow(id_);
 }
 
 void WindowView::mouseMoveEvent(QMouseEvent*) { host_.Hover(id_, ""); }
@@ -268,6 +360,17 @@ void WindowView::paintEvent(QPaintEvent* e) {
     p.fillRect(w - b, 0, b, h, QColor(128, 128, 255));
     p.fillRect(0, 0, b, h, kNavy);
     p.fillRect(0, h - b, w, b, kNavy);
+  } else if (id_ == WindowId::msgbox && host_.game().ui[id_].caption == "Error") {
+    // A warning sign: a yellow triangle with a dark exclamation mark.
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF tri[3] = {{28, 12}, {46, 44}, {10, 44}};
+    p.setPen(QPen(kOutline, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(kYellow);
+    p.drawPolygon(tri, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kOutline);
+    p.drawRect(QRectF(26.5, 21, 3, 13));
+    p.drawEllipse(QPointF(28, 38.5), 2, 2);
   }
 }
 

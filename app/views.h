@@ -28,6 +28,29 @@ class PictureBox final : public QLabel {
   void mouseMoveEvent(QMouseEvent* e) override;
 };
 
+// A label drawn with a dark outline round every letter, so it reads over
+// any part of the sky and sea.
+class OutlinedLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QColor outline;
+  int outlineWidth = 4;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// A check box in the game's own colours: a navy box with a light frame and a
+// bold tick, and the whole of it (box and caption) one target for the mouse.
+class GameCheckBox final : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  bool hitButton(const QPoint& pos) const override;
+};
+
 // The play field: shows the game's back buffer.
 class PlayField final : public QWidget {
  public:
@@ -47,6 +70,7 @@ class WindowView final : public QWidget {
   void Sync();
 
  protected:
+  bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;

@@ -155,10 +155,6 @@ bool Game::Hover(const std::string& window, const std::string& control) {
   return true;
 }
 
-void Game::CloseGameWindow() {
-  if (!Frozen()) QuitGame();
-}
-
 bool Game::Pump() {
   if (quitRequested_) return false;
   if (sequence_ != Sequence::None) {

@@ -52,7 +52,10 @@ class Game {
   bool Hover(const std::string& window, const std::string& control);
   bool KeyPress(char key);
   bool AnswerMessage(Answer answer);
-  void CloseGameWindow();  // the close box of the game window
+  // The close box of a window (the real program also sends Escape here for
+  // dialogs): the main windows end the program, a dialog takes its one way
+  // out (OK, CANCEL, or No to a question). False when nothing happened.
+  bool CloseWindow(WindowId id);
   bool QuitRequested() const { return quitRequested_; }
   bool FrameLoopActive() const { return loopActive_; }
   uint64_t FramesRun() const { return framesRun_; }

@@ -1,0 +1,29 @@
+// The close box (and Escape) of every window: each window's one way out.
+#include "game/game.h"
+
+namespace tw {
+
+bool Game::CloseWindow(WindowId id) {
+  if (quitRequested_) return false;
+  const Window& w = ui[id];
+  if (!w.visible) return false;
+  switch (id) {
+    case WindowId::splash:
+    case WindowId::Form1:
+    case WindowId::Form2:
+      // The main windows: closing one ends the program, as QUIT does. This
+      // holds even in the moment a won trip is frozen on screen, so the
+      // player can always leave.
+      QuitGame();
+      return true;
+    case WindowId::Form3: return Click(w.name, "Command2");  // CANCEL
+    case WindowId::opts: return Click(w.name, "Command2");   // OK
+    case WindowId::about: return Click(w.name, "Command1");  // OK
+    case WindowId::msgbox:
+      // A question is answered No; a notice is acknowledged.
+      return AnswerMessage(w.Find("no")->visible ? Answer::No : Answer::Ok);
+  }
+  return false;
+}
+
+}  // namespace tw

@@ -1,0 +1,721 @@
+#!/usr/bin/python3
+"""The real program in a real window, played the way a player plays it.
+
+Starts `tidewake` on a virtual X display (optionally under a window manager),
+clicks and types through XTest, and checks what a player would see: which
+windows are shown, where and how big, key pixels, and whether the program is
+still running or has ended with status 0.
+
+    suite.py PATH/TO/tidewake OUTDIR [--wm] [scenario ...]
+
+Screenshots of each scenario are written to OUTDIR. The system python is used
+on purpose: it is the one that sees Debian's python3-xlib.
+"""
+
+import os
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+from Xlib import X, XK, display as xdisplay, protocol
+from Xlib.ext import xtest
+
+# ----------------------------------------------------------------- colours
+
+
+def luminance(rgb):
+    def lin(c):
+        c = c / 255.0
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (lin(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def write_png(path, width, height, rgb_rows):
+    raw = b"".join(b"\x00" + row for row in rgb_rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+        f.write(chunk(b"IEND", b""))
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(predicate, timeout, step=0.05):
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() >= end:
+            return value
+        time.sleep(step)
+
+
+# ----------------------------------------------------------------- display
+
+
+class Screen:
+    """A virtual X display, with or without a window manager."""
+
+    def __init__(self, outdir, wm):
+        self.procs = []
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(outdir, "xvfb.log"), "w"))
+        os.close(w)
+        self.procs.append(xvfb)
+        number = b""
+        while not number.endswith(b"\n"):
+            part = os.read(r, 16)
+            if not part:
+                raise Failure("Xvfb did not start")
+            number += part
+        os.close(r)
+        self.name = ":" + number.decode().strip()
+        self.d = xdisplay.Display(self.name)
+        self.root = self.d.screen().root
+        self.wm = wm
+        if wm:
+            env = dict(os.environ, DISPLAY=self.name)
+            self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                               stderr=open(os.path.join(outdir, "openbox.log"), "w")))
+            check_atom = self.d.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            check(wait_until(lambda: self.root.get_full_property(check_atom, X.AnyPropertyType), 10),
+                  "the window manager did not start")
+
+    def close(self):
+        try:
+            self.d.close()
+        except Exception:
+            pass
+        for p in reversed(self.procs):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+
+class GameWindow:
+    def __init__(self, screen, win):
+        self.screen = screen
+        self.win = win
+
+    def geometry(self):
+        g = self.win.get_geometry()
+        t = self.win.translate_coords(self.screen.root, 0, 0)
+        return (-t.x, -t.y, g.width, g.height)
+
+
+class Game:
+    """One run of the real program."""
+
+    def __init__(self, screen, binary, outdir, name, speed=1):
+        self.screen = screen
+        self.d = screen.d
+        self.outdir = outdir
+        self.name = name
+        self.shots = 0
+        env = dict(os.environ, DISPLAY=screen.name, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb",
+                   TIDEWAKE_TEST_KEYS="1", TIDEWAKE_TEST_SPEED=str(speed))
+        env.pop("WAYLAND_DISPLAY", None)
+        self.log = open(os.path.join(outdir, name + ".log"), "w")
+        self.proc = subprocess.Popen([binary], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.role_atom = self.d.intern_atom("WM_WINDOW_ROLE")
+        self.state_atom = self.d.intern_atom("WM_STATE")
+
+    # ---- windows
+    def _walk(self, win, found):
+        try:
+            children = win.query_tree().children
+        except Exception:
+            return
+        for child in children:
+            try:
+                prop = child.get_full_property(self.role_atom, X.AnyPropertyType)
+                if prop is not None:
+                    role = prop.value.decode() if isinstance(prop.value, bytes) else str(prop.value)
+                    if child.get_attributes().map_state == X.IsViewable:
+                        found[role] = child
+                    continue
+            except Exception:
+                continue
+            self._walk(child, found)
+
+    def shown(self):
+        """The game's shown windows, by name."""
+        found = {}
+        self._walk(self.screen.root, found)
+        return {role: GameWindow(self.screen, w) for role, w in found.items()}
+
+    def shown_names(self):
+        return set(self.shown())
+
+    def wait_shown(self, names, timeout=5):
+        names = set(names)
+        got = wait_until(lambda: self.shown_names() == names, timeout)
+        check(got, "expected windows %s, saw %s" % (sorted(names), sorted(self.shown_names())))
+        time.sleep(0.15)  # let the window manager and the first paint settle
+
+    def window(self, name):
+        w = self.shown().get(name)
+        check(w is not None, "window %s is not shown (shown: %s)" % (name, sorted(self.shown_names())))
+        return w
+
+    # ---- input
+    def click(self, name, x, y, settle=0.25):
+        wx, wy, _, _ = self.window(name).geometry()
+        xtest.fake_input(self.d, X.MotionNotify, x=wx + x, y=wy + y)
+        self.d.sync()
+        time.sleep(0.05)
+        xtest.fake_input(self.d, X.ButtonPress, 1)
+        xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self.d.sync()
+        time.sleep(settle)
+
+    def click_control(self, name, rect, settle=0.25):
+        x, y, w, h = rect
+        self.click(name, x + w // 2, y + h // 2, settle)
+
+    def key(self, keysym_name, settle=0.12):
+        code = self.d.keysym_to_keycode(XK.string_to_keysym(keysym_name))
+        check(code != 0, "no key code for " + keysym_name)
+        xtest.fake_input(self.d, X.KeyPress, code)
+        self.d.sync()
+        time.sleep(0.03)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        self.d.sync()
+        time.sleep(settle)
+
+    def close_box(self, name, settle=0.25):
+        """What a window manager does when the player clicks a window's close box."""
+        win = self.window(name).win
+        protocols = self.d.intern_atom("WM_PROTOCOLS")
+        delete = self.d.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=win, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        win.send_event(event, event_mask=0)
+        self.d.sync()
+        time.sleep(settle)
+
+    # ---- pixels
+    def grab(self, name):
+        x, y, w, h = self.window(name).geometry()
+        image = self.screen.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        return Pixels(w, h, data)
+
+    def shot(self, label, name=None):
+        self.shots += 1
+        path = os.path.join(self.outdir, "%s-%02d-%s.png" % (self.name, self.shots, label))
+        if name:
+            px = self.grab(name)
+        else:
+            root = self.screen.root
+            g = root.get_geometry()
+            px = Pixels(g.width, g.height, root.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xFFFFFFFF).data)
+        px.save(path)
+        return px
+
+    # ---- the process
+    def alive(self):
+        return self.proc.poll() is None
+
+    def expect_exit(self, within=1.0, status=0, what=""):
+        started = time.monotonic()
+        try:
+            code = self.proc.wait(within)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program is still running %.1f s after %s" % (within, what))
+        took = time.monotonic() - started
+        check(code == status, "the program ended with status %s after %s" % (code, what))
+        return took
+
+    def stop(self):
+        if self.alive():
+            self.proc.kill()
+            self.proc.wait()
+        self.log.close()
+
+
+class Pixels:
+    def __init__(self, width, height, data):
+        self.w, self.h = width, height
+        self.data = data  # BGRX, four bytes a pixel
+
+    def at(self, x, y):
+        i = (y * self.w + x) * 4
+        b, g, r = self.data[i], self.data[i + 1], self.data[i + 2]
+        return (r, g, b)
+
+    def region(self, rect):
+        x0, y0, w, h = rect
+        return [self.at(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+
+    def count(self, rect, predicate):
+        return sum(1 for p in self.region(rect) if predicate(p))
+
+    def save(self, path):
+        rows = []
+        for y in range(self.h):
+            row = bytearray()
+            line = self.data[y * self.w * 4:(y + 1) * self.w * 4]
+            for x in range(self.w):
+                b, g, r = line[4 * x], line[4 * x + 1], line[4 * x + 2]
+                row += bytes((r, g, b))
+            rows.append(bytes(row))
+        write_png(path, self.w, self.h, rows)
+
+
+def yellowish(p):
+    return p[0] > 200 and p[1] > 200 and p[2] < 110
+
+
+def same_region(a, b, rect):
+    return a.region(rect) == b.region(rect)
+
+
+# ----------------------------------------------------------------- layouts
+# Where the player finds things, in each window's own pixels.
+
+SPLASH = {"Picture1": (8, 8, 353, 177), "cmdnew": (48, 200, 121, 57), "cmdquit": (200, 200, 121, 57),
+          "Command1": (48, 272, 121, 57), "Command2": (200, 272, 121, 57)}
+FORM1 = {"play": (8, 8, 640, 512), "Label8": (376, 24, 265, 25), "Label7": (320, 520, 65, 25),
+         "Label3": (656, 6, 73, 25), "List1": (656, 56, 121, 229), "Command1": (656, 368, 121, 33),
+         "Command2": (656, 408, 121, 33), "Command4": (656, 448, 121, 33), "Command3": (656, 488, 121, 33),
+         "wd": (128, 192, 400, 88)}
+OPTS = {"aa_on": (24, 64, 209, 25), "talk_on": (24, 104, 177, 25), "mus_on": (24, 144, 177, 25),
+        "sfx_on": (24, 184, 177, 25), "Command1": (28, 240, 97, 41), "Command2": (156, 240, 97, 41)}
+ABOUT = {"Command1": (211, 416, 73, 25)}
+MSGBOX = {"yes": (80, 80, 72, 28), "no": (168, 80, 72, 28), "ok": (124, 80, 72, 28)}
+FORM2 = {"item0": (5, 36, 224, 172), "item5": (644, 80, 41, 94), "Command2": (712, 528, 81, 43)}
+FORM3 = {"Command1": (84, 232, 73, 41), "Command2": (197, 232, 73, 41)}
+
+GAME_KEYS = ["Left", "Right", "space", "z", "x", "a", "s", "Return", "Up", "p", "Tab", "Down"]
+SIZES = {"splash": (369, 346), "Form1": (788, 551), "Form2": (800, 600), "Form3": (354, 286),
+         "opts": (282, 304), "about": (495, 460), "msgbox": (320, 120)}
+
+
+def tick_box(rect):
+    """The square a check box draws its tick in."""
+    x, y, w, h = rect
+    return (x + 2, y + (h - 18) // 2, 19, 19)
+
+
+def ticked(game):
+    px = game.grab("opts")
+    return {name: px.count(tick_box(OPTS[name]), yellowish) > 8 for name in ("aa_on", "talk_on", "mus_on", "sfx_on")}
+
+
+def check_sizes(game):
+    for name, w in game.shown().items():
+        _, _, width, height = w.geometry()
+        if name == "splash":
+            check(width == 369 and height in (270, 346), "the title screen is %dx%d" % (width, height))
+            continue
+        check((width, height) == SIZES[name], "%s is %dx%d, not %dx%d" % ((name, width, height) + SIZES[name]))
+
+
+def press_game_keys(game, expect):
+    """Every game key, one after another: none may press a button or close a window."""
+    for k in GAME_KEYS:
+        if k == "p" and "Form1" in expect and len(expect) == 1:
+            continue  # on the game window P pauses, which its own scenario covers
+        if k == "Return" and expect & {"opts", "about"}:
+            continue  # Return is the way out of these two, tried on its own
+        game.key(k, settle=0.08)
+    time.sleep(0.3)
+    check(game.alive(), "the program ended on a game key")
+    check(game.shown_names() == set(expect),
+          "game keys changed the windows: expected %s, saw %s" % (sorted(expect), sorted(game.shown_names())))
+
+
+def clock_moves(game, seconds=1.6):
+    a = game.grab("Form1")
+    time.sleep(seconds)
+    b = game.grab("Form1")
+    return not same_region(a, b, FORM1["Label7"])
+
+
+# ----------------------------------------------------------------- scenarios
+
+
+def options_dialog(game, parent, way_out):
+    """OPTIONS from the given window: every box, DEFAULTS, the keys, then out."""
+    game.click_control(parent, SPLASH["Command1"] if parent == "splash" else FORM1["Command1"])
+    game.wait_shown({parent, "opts"})
+    check_sizes(game)
+    before = ticked(game)
+    check(before == {"aa_on": False, "talk_on": True, "mus_on": True, "sfx_on": True} or parent != "splash",
+          "the options start as %s" % before)
+    press_game_keys(game, {parent, "opts"})
+    check(ticked(game) == before, "a game key changed an option")
+    # A click on a caption, well right of the box, ticks it too.
+    x, y, w, h = OPTS["talk_on"]
+    game.click("opts", x + w - 20, y + h // 2)
+    check(ticked(game)["talk_on"] != before["talk_on"], "clicking \"Fish talk!\" did not change it")
+    game.click_control("opts", OPTS["aa_on"])
+    game.shot("options", "opts")
+    game.click_control("opts", OPTS["Command1"])  # DEFAULTS
+    check(ticked(game) == {"aa_on": False, "talk_on": True, "mus_on": True, "sfx_on": True},
+          "DEFAULTS did not restore the options: %s" % ticked(game))
+    leave(game, "opts", OPTS["Command2"], way_out)
+    game.wait_shown({parent})
+
+
+def about_dialog(game, parent, way_out):
+    game.click_control(parent, SPLASH["Command2"] if parent == "splash" else FORM1["Command2"])
+    game.wait_shown({parent, "about"})
+    check_sizes(game)
+    px = game.shot("help", "about")
+    x, y, w, h = ABOUT["Command1"]
+    check(px.count((x + 2, y + 2, w - 4, h - 4), lambda p: p[0] > 150 and p[1] > 150 and p[2] > 150) > 100,
+          "the help window's OK button cannot be seen")
+    press_game_keys(game, {parent, "about"})
+    leave(game, "about", ABOUT["Command1"], way_out)
+    game.wait_shown({parent})
+
+
+def leave(game, name, ok_rect, way_out):
+    if way_out == "mouse":
+        game.click_control(name, ok_rect)
+    elif way_out == "close":
+        game.close_box(name)
+    else:
+        game.key(way_out)
+
+
+def scenario_title_screen(screen, binary, outdir):
+    game = Game(screen, binary, outdir, "title_screen")
+    try:
+        game.wait_shown({"splash"}, timeout=15)
+        check_sizes(game)
+        x, y, w, h = game.window("splash").geometry()
+        check(abs(x + w // 2 - 640) <= 40 and abs(y + h // 2 - 512) <= 60, "the title screen is not centred (%d,%d)" % (x, y))
+        game.shot("title")
+        press_game_keys(game, {"splash"})
+        for way_out in ("mouse", "Escape", "Return", "close"):
+            options_dialog(game, "splash", way_out)
+            about_dialog(game, "splash", way_out)
+        # A click on the title picture, then keys again: still nothing pressed.
+        game.click_control("splash", SPLASH["Picture1"])
+        press_game_keys(game, {"splash"})
+        check(game.alive(), "the program ended")
+    finally:
+        game.stop()
+
+
+def scenario_quit_title(screen, binary, outdir):
+    game = Game(screen, binary, outdir, "quit_title")
+    try:
+        game.wait_shown({"splash"}, timeout=15)
+        game.click_control("splash", SPLASH["cmdquit"], settle=0)
+        took = game.expect_exit(1.0, 0, "QUIT on the title screen")
+        print("    QUIT on the title screen: ended in %.2f s" % took)
+    finally:
+        game.stop()
+
+
+def scenario_close_title(screen, binary, outdir):
+    game = Game(screen, binary, outdir, "close_title")
+    try:
+        game.wait_shown({"splash"}, timeout=15)
+        game.close_box("splash", settle=0)
+        took = game.expect_exit(1.0, 0, "closing the title screen")
+        print("    close box of the title screen: ended in %.2f s" % took)
+    finally:
+        game.stop()
+
+
+def new_game(game):
+    game.wait_shown({"splash"}, timeout=15)
+    game.click_control("splash", SPLASH["cmdnew"])
+    game.wait_shown({"Form1"})
+    check_sizes(game)
+
+
+def scenario_trip(screen, binary, outdir):
+    game = Game(screen, binary, outdir, "trip")
+    try:
+        new_game(game)
+        px = game.shot("trip", "Form1")
+        check(px.at(4, 300) == (0, 0, 128), "the game window is not navy round the play field")
+        sky, sea = px.at(28, 28), px.at(608, 400)
+        check(sky[2] > 150 and sum(sea[:2]) < sum(sky[:2]), "no sky over a darker sea (%s, %s)" % (sky, sea))
+        check(clock_moves(game), "the trip clock does not run")
+
+        # Pause and resume, and the PAUSED words readable over the sky.
+        game.key("p", settle=0.3)
+        px = game.shot("paused", "Form1")
+        x, y, w, h = FORM1["Label8"]
+        letters = px.count((x, y, w, h), yellowish)
+        check(letters > 150, "PAUSED is not shown (%d yellow pixels)" % letters)
+        check(not clock_moves(game, 1.3), "the clock runs while paused")
+        game.key("p", settle=0.2)
+        check(game.grab("Form1").count((x, y, w, h), yellowish) < 20, "PAUSED stays after resuming")
+        check(clock_moves(game), "the clock does not run after resuming")
+
+        # OPTIONS and HELP hold the trip and let it go on, whichever way they are left.
+        for way_out in ("mouse", "Escape", "Return", "close"):
+            options_dialog(game, "Form1", way_out)
+            check(clock_moves(game, 1.2), "the trip did not go on after OPTIONS (%s)" % way_out)
+            about_dialog(game, "Form1", way_out)
+            check(clock_moves(game, 1.2), "the trip did not go on after HELP (%s)" % way_out)
+
+        # RESTART and QUIT ask first; No (by button, Escape or close box) changes nothing.
+        for button in ("Command4", "Command3"):
+            for way_out in ("mouse", "Escape", "close"):
+                game.click_control("Form1", FORM1[button])
+                game.wait_shown({"Form1", "msgbox"})
+                check_sizes(game)
+                if way_out == "mouse":
+                    game.shot("ask-" + button, "msgbox")
+                for k in ("space", "Return", "Left", "z", "Up", "p"):
+                    game.key(k, settle=0.05)
+                time.sleep(0.2)
+                check(game.shown_names() == {"Form1", "msgbox"}, "a game key answered the question")
+                leave(game, "msgbox", MSGBOX["no"], way_out)
+                game.wait_shown({"Form1"})
+                check(clock_moves(game, 1.2), "the trip did not go on after No (%s)" % way_out)
+        game.click_control("Form1", FORM1["Command4"])
+        game.wait_shown({"Form1", "msgbox"})
+        game.click_control("msgbox", MSGBOX["yes"])
+        game.wait_shown({"Form1"})
+        check(clock_moves(game), "the trip did not start again after RESTART")
+        game.click_control("Form1", FORM1["Command3"])
+        game.wait_shown({"Form1", "msgbox"})
+        game.click_control("msgbox", MSGBOX["yes"], settle=0)
+        took = game.expect_exit(1.0, 0, "QUIT, Yes")
+        print("    QUIT, Yes in the game window: ended in %.2f s" % took)
+    finally:
+        game.stop()
+
+
+def scenario_close_game_window(screen, binary, outdir):
+    game = Game(screen, binary, outdir, "close_game_window")
+    try:
+        new_game(game)
+        game.close_box("Form1", settle=0)
+        took = game.expect_exit(1.0, 0, "closing the game window")
+        print("    close box of the game window: ended in %.2f s" % took)
+    finally:
+        game.stop()
+
+
+def scenario_lost_play_again(screen, binary, outdir):
+    game = Game(screen, binary, outdir, "lost_play_again")
+    try:
+        new_game(game)
+        game.key("F8")  # the clock about to run out, nothing earned
+        # GAME OVER comes up over the game window, which stays behind it.
+        game.wait_shown({"Form1", "splash"}, timeout=8)
+        game.shot("game-over", "splash")
+        press_game_keys(game, {"Form1", "splash"})
+        # From now on the title screen is cut off above OPTIONS and HELP.
+        check(game.window("splash").geometry()[3] == 270, "the title screen is not cut to 270 pixels")
+        game.click_control("splash", SPLASH["cmdnew"])  # PLAY AGAIN
+        game.wait_shown({"Form1"})
+        check(clock_moves(game), "the new game's clock does not run")
+        game.key("F8")
+        game.wait_shown({"Form1", "splash"}, timeout=8)
+        game.close_box("splash", settle=0)
+        game.expect_exit(1.0, 0, "the close box on GAME OVER")
+    finally:
+        game.stop()
+
+
+def scenario_quit_game_over(screen, binary, outdir):
+    game = Game(screen, binary, outdir, "quit_game_over")
+    try:
+        new_game(game)
+        game.key("F8")
+        game.wait_shown({"Form1", "splash"}, timeout=8)
+        game.click_control("splash", SPLASH["cmdquit"], settle=0)
+        took = game.expect_exit(1.0, 0, "QUIT on GAME OVER")
+        print("    QUIT on GAME OVER: ended in %.2f s" % took)
+    finally:
+        game.stop()
+
+
+def click_storm(game, name, rects, rounds=3):
+    for _ in range(rounds):
+        for rect in rects:
+            if game.shown_names() != {name}:
+                return
+            game.click_control(name, rect, settle=0.02)
+
+
+def scenario_won_shop(screen, binary, outdir):
+    game = Game(screen, binary, outdir, "won_shop", speed=4)
+    try:
+        new_game(game)
+        game.key("F9")  # the target met, the clock about to run out
+        game.wait_shown({"Form1", "splash"}, timeout=8)
+        game.shot("trip-won", "splash")
+        press_game_keys(game, {"Form1", "splash"})
+        # GO SHOPPING, clicked twice as an impatient player does.
+        game.click_control("splash", SPLASH["cmdnew"], settle=0.02)
+        if "splash" in game.shown_names():
+            game.click_control("splash", SPLASH["cmdnew"], settle=0.02)
+        check(wait_until(lambda: "Form2" in game.shown_names(), 5), "GO SHOPPING did not open the shop")
+        time.sleep(0.3)
+        if "Form3" in game.shown_names():
+            game.key("Escape")
+        game.wait_shown({"Form2"})
+        check_sizes(game)
+        shop = game.shot("shop", "Form2")
+        press_game_keys(game, {"Form2"})
+        # An item too dear: the dialog, then the shopkeeper's refusal.
+        for way_out in ("mouse", "Escape", "close"):
+            game.click_control("Form2", FORM2["item0"])
+            game.wait_shown({"Form2", "Form3"})
+            press_game_keys(game, {"Form2", "Form3"})
+            leave(game, "Form3", FORM3["Command2"], way_out)
+            game.wait_shown({"Form2"})
+        game.click_control("Form2", FORM2["item0"])
+        game.wait_shown({"Form2", "Form3"})
+        game.shot("purchase", "Form3")
+        game.click_control("Form3", FORM3["Command1"])
+        check(wait_until(lambda: "msgbox" in game.shown_names(), 3), "no refusal for an item too dear")
+        game.shot("refusal", "msgbox")
+        for k in ("space", "Left", "z"):
+            game.key(k, settle=0.05)
+        check("msgbox" in game.shown_names(), "a game key answered the shopkeeper")
+        game.key("Return")
+        game.wait_shown({"Form2"})
+        # An item within reach: bought, and gone from the shelf.
+        game.click_control("Form2", FORM2["item5"])
+        game.wait_shown({"Form2", "Form3"})
+        game.click_control("Form3", FORM3["Command1"])
+        game.wait_shown({"Form2"})
+        after = game.grab("Form2")
+        check(not same_region(shop, after, FORM2["item5"]), "the item bought is still on the shelf")
+        game.click_control("Form2", FORM2["Command2"])  # Go fishing!
+        game.wait_shown({"Form1"})
+        check(clock_moves(game, 0.6), "trip 2 does not run")
+        game.shot("trip-2", "Form1")
+        game.close_box("Form1", settle=0)
+        game.expect_exit(1.0, 0, "closing the game window on trip 2")
+    finally:
+        game.stop()
+
+
+def scenario_skip_shop(screen, binary, outdir):
+    game = Game(screen, binary, outdir, "skip_shop", speed=4)
+    try:
+        new_game(game)
+        game.key("F9")
+        game.wait_shown({"Form1", "splash"}, timeout=10)
+        game.click_control("splash", SPLASH["cmdquit"])  # GO FISHING
+        game.wait_shown({"Form1"})
+        check(clock_moves(game, 0.6), "the next trip does not run")
+        game.key("F9")
+        game.wait_shown({"Form1", "splash"}, timeout=10)
+        game.click_control("splash", SPLASH["cmdnew"])
+        game.wait_shown({"Form2"})
+        game.close_box("Form2", settle=0)
+        game.expect_exit(1.0, 0, "closing the shop")
+    finally:
+        game.stop()
+
+
+def scenario_ending(screen, binary, outdir):
+    game = Game(screen, binary, outdir, "ending", speed=4)
+    try:
+        new_game(game)
+        game.key("F10")  # the last trip
+        game.key("F9")
+        # The won game stands still with WELL DONE over it; clicks and keys
+        # there do nothing.
+        check(wait_until(lambda: "Form1" in game.shown_names() and
+                         game.grab("Form1").count(FORM1["wd"], yellowish) > 3000, 6), "no WELL DONE on the last trip")
+        game.shot("well-done", "Form1")
+        click_storm(game, "Form1", [FORM1["Command3"], FORM1["Command4"], FORM1["Command2"], FORM1["Command1"]])
+        for k in ("space", "Return", "p", "z"):
+            game.key(k, settle=0.02)
+        game.wait_shown({"splash"}, timeout=10)
+        game.shot("ending", "splash")
+        press_game_keys(game, {"splash"})
+        # The ending's words run; then QUIT comes back and ends the program.
+        _, _, w, h = game.window("splash").geometry()
+        check(wait_until(lambda: game.grab("splash").count(SPLASH["cmdquit"], lambda p: p[0] > 180 and p[1] > 180 and p[2] > 180) > 200, 40),
+              "the ending never shows its buttons")
+        game.shot("ending-done", "splash")
+        game.click_control("splash", SPLASH["cmdquit"], settle=0)
+        took = game.expect_exit(1.0, 0, "QUIT after the ending")
+        print("    QUIT after the ending: ended in %.2f s" % took)
+    finally:
+        game.stop()
+
+
+SCENARIOS = [
+    ("title_screen", scenario_title_screen),
+    ("quit_title", scenario_quit_title),
+    ("close_title", scenario_close_title),
+    ("trip", scenario_trip),
+    ("close_game_window", scenario_close_game_window),
+    ("lost_play_again", scenario_lost_play_again),
+    ("quit_game_over", scenario_quit_game_over),
+    ("won_shop", scenario_won_shop),
+    ("skip_shop", scenario_skip_shop),
+    ("ending", scenario_ending),
+]
+
+
+def main():
+    args = sys.argv[1:]
+    wm = "--wm" in args
+    args = [a for a in args if a != "--wm"]
+    if len(args) < 2:
+        print(__doc__)
+        return 2
+    binary, outdir, wanted = os.path.abspath(args[0]), args[1], args[2:]
+    outdir = os.path.join(outdir, "wm" if wm else "bare")
+    os.makedirs(outdir, exist_ok=True)
+    failed = []
+    started = time.monotonic()
+    for name, run in SCENARIOS:
+        if wanted and name not in wanted:
+            continue
+        screen = Screen(outdir, wm)
+        t0 = time.monotonic()
+        try:
+            run(screen, binary, outdir)
+            print("ok   %-18s %5.1f s" % (name, time.monotonic() - t0))
+        except Failure as e:
+            failed.append(name)
+            print("FAIL %-18s %s" % (name, e))
+            log = os.path.join(outdir, name + ".log")
+            if os.path.exists(log):
+                sys.stdout.write(open(log).read()[-2000:])
+        finally:
+            screen.close()
+        sys.stdout.flush()
+    print("%s: %d scenarios, %d failed, %.0f s (screenshots in %s)" %
+          ("with a window manager" if wm else "without a window manager",
+           len([n for n, _ in SCENARIOS if not wanted or n in wanted]), len(failed), time.monotonic() - started, outdir))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
