@@ -20,13 +20,10 @@ for tool in sox abc2midi fluidsynth lame; do
   command -v "$tool" >/dev/null || die "$tool is not installed"
 done
 [ -r "$SF2" ] || die "soundfont $SF2 not found"
+[ -x "$LOUDNESS" ] || die "set TIDEWAKE_LOUDNESS to the loudness tool the build makes"
 
-EFFECTS="harp_fire harp_fire2 harp_fire3 boom bomb_beep sea cash dolphin_caught
-  engine engine_moving boing hit harp outwater hit_simple splash applause boo
-  volt horn fanfare ESB001 STW03"
-LOOPING="sea engine engine_moving"
-MUSIC="T1 T2 T3 end"
-ONCE="end"
+# Every sound levels.txt lists, by name without its extension.
+ALL=$(sounds_in_table | sed 's/\.[a-z0-9]*$//')
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tidewake-sound.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -37,10 +34,11 @@ build_effect() {
   mkdir -p "$W"
   ( cd "$here/effects" && source "./$name.sh" ) || die "recipe $name failed"
   [ -s "$W/src.wav" ] || die "recipe $name made no sound"
-  case " $LOOPING " in
-    *" $name "*) finish_loop "$W/src.wav" "$W/out.wav" ;;
-    *) finish_effect "$W/src.wav" "$W/out.wav" ;;
-  esac
+  if [ "$(class_field "$(class_of "$name.wav")" kind)" = loop ]; then
+    finish_loop "$W/src.wav" "$W/out.wav" "$name.wav"
+  else
+    finish_effect "$W/src.wav" "$W/out.wav" "$name.wav"
+  fi
   mv "$W/out.wav" "$outdir/$name.wav"
   rm -rf "$W"
 }
@@ -50,15 +48,14 @@ build_music() {
   local W="$work/mus-$name"
   mkdir -p "$W"
   # shellcheck source=music/render.sh
-  local mode=loop
-  case " $ONCE " in *" $name "*) mode=once ;; esac
+  local mode; mode=$(class_field "$(class_of "$name.mp3")" kind)
   ( source "$here/music/render.sh" && render_tune "$here/music/$name.abc" "$W" "$mode" ) \
     || die "music $name failed"
   mv "$W/out.mp3" "$outdir/$name.mp3"
   rm -rf "$W"
 }
 
-want=${*:-$EFFECTS $MUSIC}
+want=${*:-$ALL}
 
 # Two at a time: the build machines have two cores.
 jobs_running=0

@@ -7,12 +7,10 @@ RATE=44100
 F32=(-e floating-point -b 32)
 SF2=${TIDEWAKE_SF2:-/usr/share/sounds/sf2/TimGM6mb.sf2}
 
-# Loudness targets. Effects are matched on their loudest 200 ms (so a short
-# clunk and a long applause feel equally loud); music is matched on its
-# overall RMS and sits about 6 dB under the effects.
-FX_TARGET_DB=-14
-MUSIC_TARGET_DB=-21
-PEAK_CEILING_DB=-1.0
+# The level of every sound is set in levels.txt beside this script and
+# measured by the loudness tool the build makes (EBU R128).
+LEVELS="$(dirname "${BASH_SOURCE[0]}")/levels.txt"
+LOUDNESS=${TIDEWAKE_LOUDNESS:-}
 
 die() { echo "sound build: $*" >&2; exit 1; }
 
@@ -49,26 +47,6 @@ stat_db() {
     index($0, f) == 1 { print $(split(f, a, " ") + 1); exit }'
 }
 
-# loudest_db FILE: the loudest RMS over any 200 ms stretch (10 ms steps),
-# in dBFS, channels averaged; for sounds shorter than that, their RMS.
-loudest_db() {
-  sox "$1" -c 1 -t dat - | awk -v r="$RATE" '
-    /^;/ { next }
-    { n++; s[n] = $2 * $2 }
-    END {
-      w = int(r / 5); h = int(r / 100); if (w > n) w = n;
-      best = 0; sum = 0;
-      for (i = 1; i <= w; i++) sum += s[i];
-      best = sum;
-      for (i = w + 1; i <= n; i++) {
-        sum += s[i] - s[i - w];
-        if ((i - w) % h == 0 && sum > best) best = sum;
-      }
-      if (best <= 0) { print "-inf"; exit }
-      printf "%.2f\n", 10 * log(best / w) / log(10);
-    }'
-}
-
 samples_of() { sox --i -s "$1" 2>/dev/null; }
 
 # render_abc ABC OUTWAV [gain]: ABC notation -> MIDI -> General MIDI synth.
@@ -101,60 +79,99 @@ make_loop() {
   rm -rf "$d"
 }
 
-# level_to IN OUT TARGET_DB: gain IN so that its loudest 200 ms reach
-# TARGET_DB with peaks kept under the ceiling. sox works in
-# fixed point inside, so nothing may pass 0 dBFS on the way: the sound is
-# first brought to a low peak, a look-ahead limiter shaves off (at most 6 dB
-# of) whatever peaks would break the ceiling, and only then is the gain set.
+# class_of FILE: the loudness class levels.txt gives a sound file.
+class_of() {
+  awk -v f="$1" '$1 == "sound" && $2 == f { print $3; found = 1 } END { exit !found }' "$LEVELS" \
+    || die "$1 has no line in levels.txt"
+}
+
+# class_field CLASS measure|target|play|kind: one column of a class's line.
+class_field() {
+  awk -v c="$1" -v k="$2" '
+    $1 == "class" && $2 == c {
+      i = k == "measure" ? 3 : k == "target" ? 4 : k == "play" ? 5 : 6
+      print $i; found = 1
+    }
+    END { exit !found }' "$LEVELS" || die "levels.txt has no class $1"
+}
+
+# table_value KEY: a single setting of levels.txt (tolerance, ceiling).
+table_value() {
+  awk -v k="$1" '$1 == k { print $2; found = 1 } END { exit !found }' "$LEVELS" \
+    || die "levels.txt has no $1"
+}
+
+# sounds_in_table: every file levels.txt lists, in its order.
+sounds_in_table() { awk '$1 == "sound" { print $2 }' "$LEVELS"; }
+
+# loudness FILE [--loop]: "integrated short-term-max momentary-max true-peak
+# high-passed-max", as the player hears the file (stereo, 44.1 kHz).
+loudness() {
+  local file=$1; shift
+  sox "$file" -t f32 -r "$RATE" -c 2 - | "$LOUDNESS" "$@" || die "cannot measure $file"
+}
+
+# level_to IN OUT FILE [MARGIN_DB]: gain IN to the loudness levels.txt sets
+# for FILE, with its true peak at least MARGIN_DB (default 0.2) under the
+# ceiling. sox works in fixed point inside, so nothing may pass 0 dBFS on the
+# way: the sound is first brought to a low peak and only then set. Where a
+# one-shot sound's peaks stand in the way of its loudness, a look-ahead
+# limiter shaves them first, in up to three passes of at most 6 dB each.
+# Loops are never limited: a limiter would not treat the seam like the rest.
 level_to() {
-  local in=$1 out=$2 target=$3
+  local in=$1 out=$2 file=$3 margin=${4:-0.2}
+  local cls measure target kind ceiling
+  cls=$(class_of "$file")
+  measure=$(class_field "$cls" measure)
+  target=$(class_field "$cls" target)
+  kind=$(class_field "$cls" kind)
+  ceiling=$(table_value ceiling)
   local d; d=$(mktemp -d "${out%/*}/lvl.XXXX")
-  local now over thr gain pk
+  local flag=() fig now tp over pk thr pass
+  [ "$kind" = loop ] && flag=(--loop)
   fx "$in" "$d/a.wav" gain -n -12
-  now=$(loudest_db "$d/a.wav")
-  [ -n "$now" ] && [ "$now" != "-inf" ] || die "level_to: $in is silent"
-  over=$(awk -v t="$target" -v n="$now" -v c="$PEAK_CEILING_DB" \
-    'BEGIN { o = (-12 + t - n) - c; if (o > 6) o = 6; printf "%.2f", o }')
-  if awk -v o="$over" 'BEGIN { exit !(o > 0.2) }'; then
-    thr=$(awk -v o="$over" 'BEGIN { printf "%.2f", -12.5 - o }')
+  for pass in 1 2 3 4; do
+    fig=$(loudness "$d/a.wav" "${flag[@]}")
+    now=$(awk -v m="$measure" '{ print m == "I" ? $1 : $3 }' <<<"$fig")
+    tp=$(awk '{ print $4 }' <<<"$fig")
+    awk -v n="$now" 'BEGIN { exit !(n > -90) }' || die "level_to: $in is silent"
+    over=$(awk -v t="$target" -v n="$now" -v p="$tp" -v c="$ceiling" -v m="$margin" \
+      'BEGIN { o = p + (t - n) - (c - m) + 0.3; if (o > 6) o = 6; printf "%.2f", o }')
+    [ "$kind" = once ] && [ "$pass" -lt 4 ] || break
+    awk -v o="$over" 'BEGIN { exit !(o > 0.3) }' || break
+    pk=$(stat_db "$d/a.wav" "Pk lev dB")
+    thr=$(awk -v p="$pk" -v o="$over" 'BEGIN { printf "%.2f", p - o }')
     fx "$d/a.wav" "$d/l.wav" \
-      compand 0.0005,0.06 "-90,-90,$thr,$thr,-12,$(awk -v t="$thr" 'BEGIN{print t+0.4}')" 0 -90 0.0015
+      compand 0.0005,0.06 "-90,-90,$thr,$thr,0,$(awk -v t="$thr" 'BEGIN { print t + 0.4 }')" 0 -90 0.0015
     # compand delays by its look-ahead; drop that so the sound starts at once
     fx "$d/l.wav" "$d/a.wav" trim 66s
-    now=$(loudest_db "$d/a.wav")
-  fi
-  pk=$(stat_db "$d/a.wav" "Pk lev dB")
-  gain=$(awk -v t="$target" -v n="$now" -v p="$pk" -v c="$PEAK_CEILING_DB" \
-    'BEGIN { g = t - n; if (p + g > c - 0.1) g = c - 0.1 - p; printf "%.3f", g }')
+  done
+  local gain
+  gain=$(awk -v t="$target" -v n="$now" -v p="$tp" -v c="$ceiling" -v m="$margin" \
+    'BEGIN { g = t - n; if (p + g > c - m) g = c - m - p; printf "%.3f", g }')
   fx "$d/a.wav" "$out" gain "$gain"
   rm -rf "$d"
 }
 
-# finish_effect IN OUT: a one-shot effect ready to ship. Leading silence is
-# cut so it sounds the moment it is played, the tail is cut where it has died
-# away and given a short fade so it never ends on a click.
+# finish_effect IN OUT FILE: a one-shot effect ready to ship. Leading silence
+# is cut so it sounds the moment it is played, the tail is cut where it has
+# died away and given a short fade so it never ends on a click.
 finish_effect() {
-  local in=$1 out=$2
+  local in=$1 out=$2 file=$3
   local d; d=$(mktemp -d "${out%/*}/fin.XXXX")
   fx "$in" "$d/s.wav" silence 1 1s -50d reverse silence 1 1s -60d reverse
   fx "$d/s.wav" "$d/t.wav" fade t 0.002 -0 0.012
-  level_to "$d/t.wav" "$d/n.wav" "$FX_TARGET_DB"
+  level_to "$d/t.wav" "$d/n.wav" "$file"
   sox "$d/n.wav" -r "$RATE" -b 16 -e signed-integer "$out"
   rm -rf "$d"
 }
 
-# finish_loop IN OUT: a looping effect; nothing is trimmed or faded, only the
-# level is set (a constant gain keeps the seam intact).
+# finish_loop IN OUT FILE: a looping effect; nothing is trimmed or faded,
+# only the level is set (a constant gain keeps the seam intact).
 finish_loop() {
-  local in=$1 out=$2
+  local in=$1 out=$2 file=$3
   local d; d=$(mktemp -d "${out%/*}/finl.XXXX")
-  local now pk gain
-  fx "$in" "$d/a.wav" gain -n -12
-  now=$(loudest_db "$d/a.wav")
-  pk=$(stat_db "$d/a.wav" "Pk lev dB")
-  gain=$(awk -v t="$FX_TARGET_DB" -v n="$now" -v p="$pk" -v c="$PEAK_CEILING_DB" \
-    'BEGIN { g = t - n; if (p + g > c - 0.1) g = c - 0.1 - p; printf "%.3f", g }')
-  fx "$d/a.wav" "$d/g.wav" gain "$gain"
+  level_to "$in" "$d/g.wav" "$file"
   sox "$d/g.wav" -r "$RATE" -b 16 -e signed-integer "$out"
   rm -rf "$d"
 }

@@ -44,12 +44,9 @@ render_tune() {
     fx "$W/raw.wav" "$W/s.wav" silence 1 1s -50d reverse silence 1 1s -60d reverse
     fx "$W/s.wav" "$W/shaped.wav" fade t 0.002 -0 0.5
   fi
-  local now pk gain
-  now=$(stat_db "$W/shaped.wav" "RMS lev dB")
-  pk=$(stat_db "$W/shaped.wav" "Pk lev dB")
-  gain=$(awk -v t="$MUSIC_TARGET_DB" -v n="$now" -v p="$pk" -v c="$PEAK_CEILING_DB" \
-    'BEGIN { g = t - n; if (p + g > c - 0.5) g = c - 0.5 - p; printf "%.3f", g }')
-  sox "$W/shaped.wav" -b 16 -e signed-integer "$W/final.wav" gain "$gain"
+  # mp3 encoding lets the peaks grow a little: keep a full dB in hand
+  level_to "$W/shaped.wav" "$W/level.wav" "$(basename "$abc" .abc).mp3" 1.0
+  sox "$W/level.wav" -b 16 -e signed-integer "$W/final.wav"
   # LAME writes its encoder delay and padding into the file's info tag, so a
   # gapless decoder (mpg123, as SDL_mixer uses) gives back exactly n samples.
   lame --quiet -V 4 --noreplaygain "$W/final.wav" "$W/out.mp3" \
