@@ -115,8 +115,9 @@ loudness() {
 # for FILE, with its true peak at least MARGIN_DB (default 0.2) under the
 # ceiling. sox works in fixed point inside, so nothing may pass 0 dBFS on the
 # way: the sound is first brought to a low peak and only then set. Where a
-# one-shot sound's peaks stand in the way of its loudness, a look-ahead
-# limiter shaves them first, in up to three passes of at most 6 dB each.
+# one-shot sound's peaks stand in the way of its loudness, the loudness
+# tool's look-ahead limiter shaves them first, in up to five passes of at
+# most 6 dB each (each pass takes a little loudness with the peaks).
 # Loops are never limited: a limiter would not treat the seam like the rest.
 level_to() {
   local in=$1 out=$2 file=$3 margin=${4:-0.2}
@@ -127,24 +128,24 @@ level_to() {
   kind=$(class_field "$cls" kind)
   ceiling=$(table_value ceiling)
   local d; d=$(mktemp -d "${out%/*}/lvl.XXXX")
-  local flag=() fig now tp over pk thr pass
+  local flag=() fig now tp over pk thr ch pass
   [ "$kind" = loop ] && flag=(--loop)
   fx "$in" "$d/a.wav" gain -n -12
-  for pass in 1 2 3 4; do
+  for pass in 1 2 3 4 5 6; do
     fig=$(loudness "$d/a.wav" "${flag[@]}")
     now=$(awk -v m="$measure" '{ print m == "I" ? $1 : $3 }' <<<"$fig")
     tp=$(awk '{ print $4 }' <<<"$fig")
     awk -v n="$now" 'BEGIN { exit !(n > -90) }' || die "level_to: $in is silent"
     over=$(awk -v t="$target" -v n="$now" -v p="$tp" -v c="$ceiling" -v m="$margin" \
       'BEGIN { o = p + (t - n) - (c - m) + 0.3; if (o > 6) o = 6; printf "%.2f", o }')
-    [ "$kind" = once ] && [ "$pass" -lt 4 ] || break
+    [ "$kind" = once ] && [ "$pass" -lt 6 ] || break
     awk -v o="$over" 'BEGIN { exit !(o > 0.3) }' || break
     pk=$(stat_db "$d/a.wav" "Pk lev dB")
     thr=$(awk -v p="$pk" -v o="$over" 'BEGIN { printf "%.2f", p - o }')
-    fx "$d/a.wav" "$d/l.wav" \
-      compand 0.0005,0.06 "-90,-90,$thr,$thr,0,$(awk -v t="$thr" 'BEGIN { print t + 0.4 }')" 0 -90 0.0015
-    # compand delays by its look-ahead; drop that so the sound starts at once
-    fx "$d/l.wav" "$d/a.wav" trim 66s
+    ch=$(sox --i -c "$d/a.wav")
+    sox "$d/a.wav" -t f32 - | "$LOUDNESS" --limit "$thr" "$ch" \
+      | sox -t f32 -r "$RATE" -c "$ch" - "${F32[@]}" "$d/l.wav" || die "cannot limit $in"
+    mv "$d/l.wav" "$d/a.wav"
   done
   local gain
   gain=$(awk -v t="$target" -v n="$now" -v p="$tp" -v c="$ceiling" -v m="$margin" \

@@ -65,24 +65,51 @@ class HighPass {
 
 inline double Db(double lufs) { return std::isfinite(lufs) && lufs > kSilence ? lufs : kSilence; }
 
-// Measures stereo frames. A loop is measured as it plays, twice round so
-// that the windows across its seam count; a one-shot sound is followed by
+// Loudest stretch of `blocks` 100 ms blocks, from the blocks' mean energy.
+class WindowMax {
+ public:
+  explicit WindowMax(size_t blocks) : blocks_(blocks) {}
+  void Add(double lufs) {
+    energy_.push_back(lufs > kSilence ? std::pow(10.0, (lufs + 0.691) / 10) : 0.0);
+    sum_ += energy_.back();
+    if (energy_.size() > blocks_) {
+      sum_ -= energy_[energy_.size() - blocks_ - 1];
+    }
+    const double mean = std::max(sum_, 0.0) / double(blocks_);
+    if (mean > 0) max_ = std::max(max_, Db(-0.691 + 10 * std::log10(mean)));
+  }
+  double Max() const { return max_; }
+
+ private:
+  size_t blocks_;
+  std::vector<double> energy_;
+  double sum_ = 0;
+  double max_ = kSilence;
+};
+
+// Measures stereo frames. A loop is measured as it plays, running on into
+// its first 3 s again so that the windows across its seam count (its
+// integrated loudness and true peak take it once); a one-shot sound is followed by
 // silence, so that even a 0.1 s click fills a 400 ms window (and counts as
-// short as it is).
+// short as it is). The windows are summed from 100 ms blocks, so they step
+// 100 ms as EBU R128 asks.
 inline Figures Measure(const std::vector<float>& stereo, bool loops, unsigned rate = 44100) {
   using State = std::unique_ptr<ebur128_state, void (*)(ebur128_state*)>;
   auto make = [&](int mode) {
     return State(ebur128_init(2, rate, mode), [](ebur128_state* s) { ebur128_destroy(&s); });
   };
-  State full = make(EBUR128_MODE_I | EBUR128_MODE_S | EBUR128_MODE_M | EBUR128_MODE_TRUE_PEAK);
+  // Integrated loudness and true peak over the sound once (a one-shot with
+  // its silence after it); the windows over the sound and what follows it.
+  State once = make(EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+  State full = make(EBUR128_MODE_M);
   State high = make(EBUR128_MODE_M);
   // Fourth-order Butterworth: two sections with these Qs.
   HighPass hp1(rate, 150, 0.54119610), hp2(rate, 150, 1.3065630);
+  WindowMax momentary(4), shortTerm(30), highPass(4);
 
   const size_t frames = stereo.size() / 2;
-  const size_t extra = loops ? frames : rate * 2 / 5;
+  const size_t extra = loops ? std::min<size_t>(frames, 3 * rate) : rate * 2 / 5;
   const size_t step = rate / 10;
-  Figures f;
   std::vector<float> chunk, chunkHigh;
   for (size_t at = 0; at < frames + extra; at += step) {
     const size_t n = std::min(step, frames + extra - at);
@@ -99,24 +126,30 @@ inline Figures Measure(const std::vector<float>& stereo, bool loops, unsigned ra
       const int ch = int(i % 2);
       chunkHigh[i] = hp2.Run(ch, hp1.Run(ch, chunk[i]));
     }
+    if (!loops)
+      ebur128_add_frames_float(once.get(), chunk.data(), n);
+    else if (at < frames)
+      ebur128_add_frames_float(once.get(), chunk.data(), std::min(n, frames - at));
     ebur128_add_frames_float(full.get(), chunk.data(), n);
     ebur128_add_frames_float(high.get(), chunkHigh.data(), n);
-    // The windows are held with the silence before the sound in them, so
-    // the first ones read low and never set a maximum.
-    double m = 0;
-    if (ebur128_loudness_momentary(full.get(), &m) == EBUR128_SUCCESS)
-      f.momentaryMax = std::max(f.momentaryMax, Db(m));
-    if (ebur128_loudness_shortterm(full.get(), &m) == EBUR128_SUCCESS)
-      f.shortTermMax = std::max(f.shortTermMax, Db(m));
-    if (ebur128_loudness_momentary(high.get(), &m) == EBUR128_SUCCESS)
-      f.highPassMax = std::max(f.highPassMax, Db(m));
+    if (n < step) break;  // a last part-block ends the windows
+    double block = 0;
+    if (ebur128_loudness_window(full.get(), 100, &block) == EBUR128_SUCCESS) {
+      momentary.Add(block);
+      shortTerm.Add(block);
+    }
+    if (ebur128_loudness_window(high.get(), 100, &block) == EBUR128_SUCCESS) highPass.Add(block);
   }
+  Figures f;
+  f.momentaryMax = momentary.Max();
+  f.shortTermMax = shortTerm.Max();
+  f.highPassMax = highPass.Max();
   double g = 0;
-  if (ebur128_loudness_global(full.get(), &g) == EBUR128_SUCCESS) f.integrated = Db(g);
+  if (ebur128_loudness_global(once.get(), &g) == EBUR128_SUCCESS) f.integrated = Db(g);
   double peak = 0;
   for (unsigned ch = 0; ch < 2; ++ch) {
     double p = 0;
-    if (ebur128_true_peak(full.get(), ch, &p) == EBUR128_SUCCESS) peak = std::max(peak, p);
+    if (ebur128_true_peak(once.get(), ch, &p) == EBUR128_SUCCESS) peak = std::max(peak, p);
   }
   f.truePeak = peak > 0 ? 20 * std::log10(peak) : kSilence;
   return f;

@@ -1,7 +1,10 @@
 // Checks the built sound files through the same SDL2_mixer calls the game
 // uses: every file decodes, lasts as long as its kind should, starts at once,
-// sits at the common level, and the looping ones join end to start cleanly.
-// Usage: sound_files_test MUSIC_DIR (the folder build.sh wrote into).
+// and the looping ones join end to start cleanly. Loudness is held to the
+// level table the build levelled by: each file to its class, and the mix as
+// the player hears it, on headphones and through laptop speakers.
+// Usage: sound_files_test MUSIC_DIR LEVELS_TABLE (build.sh's output folder
+// and its levels.txt).
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,12 +15,72 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "loudness.h"
 
 namespace {
 
 std::string g_musicDir;
+std::string g_levelsPath;
+
+// levels.txt: the loudness classes and which file belongs to which.
+struct LevelClass {
+  char measure = 'M';  // 'M' loudest 400 ms, 'I' integrated
+  double target = 0;
+  double playDb = 0;  // the volume the game plays the class at, in dB
+  bool loops = false;
+};
+
+struct LevelTable {
+  std::map<std::string, LevelClass> classes;
+  std::vector<std::pair<std::string, std::string>> sounds;  // file, class
+  double tolerance = 0;
+  double ceiling = 0;
+};
+
+// Reads the table; a line it cannot read fails the test that asked for it.
+bool ReadLevels(const std::string& path, LevelTable& table, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot open " + path;
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string key;
+    if (!(words >> key)) continue;
+    bool ok = true;
+    if (key == "class") {
+      std::string name, measure, kind;
+      double target = 0, play = 0;
+      ok = bool(words >> name >> measure >> target >> play >> kind) && (measure == "M" || measure == "I") &&
+           (kind == "loop" || kind == "once") && play > 0 && play <= 100;
+      if (ok) table.classes[name] = {measure[0], target, 20 * std::log10(play / 100), kind == "loop"};
+    } else if (key == "sound") {
+      std::string file, cls;
+      ok = bool(words >> file >> cls) && table.classes.count(cls) == 1;
+      if (ok) table.sounds.emplace_back(file, cls);
+    } else if (key == "tolerance") {
+      ok = bool(words >> table.tolerance) && table.tolerance > 0;
+    } else if (key == "ceiling") {
+      ok = bool(words >> table.ceiling) && table.ceiling < 0;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      error = path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
+      return false;
+    }
+  }
+  if (table.sounds.empty()) error = path + " lists no sounds";
+  return !table.sounds.empty();
+}
 
 // Decoded audio as the mixer holds it: interleaved signed 16-bit frames.
 struct Pcm {
@@ -38,18 +101,12 @@ struct Pcm {
     return rms > 0 ? 20 * std::log10(rms) : -200;
   }
 
-  // Loudest RMS over any 200 ms stretch, stepping 10 ms.
-  double LoudestDb() const {
-    const size_t win = std::min<size_t>(Frames(), rate / 5);
-    double best = -200;
-    for (size_t f = 0; f + win <= Frames(); f += rate / 100) best = std::max(best, RmsDb(f, win));
-    return best;
-  }
-
-  int Peak() const {
-    int peak = 0;
-    for (int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
-    return peak;
+  // Loudness figures, as a stereo float signal (the mixer's own layout).
+  tw::loudness::Figures Loudness(bool loops) const {
+    std::vector<float> stereo(Frames() * 2);
+    for (size_t f = 0; f < Frames(); ++f)
+      for (int c = 0; c < 2; ++c) stereo[2 * f + c] = At(f, std::min(c, channels - 1)) / 32768.0f;
+    return tw::loudness::Measure(stereo, loops, unsigned(rate));
   }
 };
 
@@ -142,20 +199,11 @@ TEST_F(SoundFiles, EffectsDecodeAtTheCommonLevelAndSoundAtOnce) {
     EXPECT_LE(pcm.Seconds(), e.maxSeconds);
     // Heard the moment it is played: something within the first 10 ms.
     EXPECT_GT(pcm.RmsDb(0, pcm.rate / 100), -60);
-    // Peaks stay under -1 dBFS (32768 * 10^(-1/20) = 29204).
-    EXPECT_LT(pcm.Peak(), 29204);
-    // Effects are levelled to one loudness, some a few dB under where a
-    // sharp attack had to be spared from the limiter.
-    const double loud = pcm.LoudestDb();
-    EXPECT_GT(loud, -19.5);
-    EXPECT_LT(loud, -12.5);
     if (e.loops) ExpectSeamless(pcm, e.file, 3.0);
   }
 }
 
-TEST_F(SoundFiles, JukeboxTracksLoopWithoutAGapAndSitUnderTheEffects) {
-  Pcm sea;
-  ASSERT_TRUE(Decode(PathOf("sea.wav"), sea));
+TEST_F(SoundFiles, JukeboxTracksLoopWithoutAGap) {
   for (const char* name : {"T1.mp3", "T2.mp3", "T3.mp3"}) {
     SCOPED_TRACE(name);
     Mix_Music* music = Mix_LoadMUS(PathOf(name).c_str());
@@ -171,9 +219,6 @@ TEST_F(SoundFiles, JukeboxTracksLoopWithoutAGapAndSitUnderTheEffects) {
     // Music notes start and stop at the loop point, so allow more change in
     // level there than for the steady effect loops.
     ExpectSeamless(pcm, name, 12.0);
-    const double overall = pcm.RmsDb(0, pcm.Frames());
-    EXPECT_LT(overall, sea.RmsDb(0, sea.Frames()) - 2.5) << "music should sit under the effects";
-    EXPECT_GT(overall, -30);
   }
 }
 
@@ -185,6 +230,132 @@ TEST_F(SoundFiles, EndingTuneLastsAboutHalfAMinute) {
   Mix_FreeMusic(music);
   EXPECT_GE(seconds, 25.0);
   EXPECT_LE(seconds, 40.0);
+}
+
+// Every file's loudness, measured once, as the player hears it: the class's
+// play volume is added to the figures.
+struct Heard {
+  std::string cls;
+  LevelClass level;
+  tw::loudness::Figures file;  // the file as it is
+  double moment = 0;  // loudest 400 ms, at play volume
+  double highPass = 0;  // loudest 400 ms through the 150 Hz high-pass, at play volume
+  double integrated = 0;  // at play volume
+};
+
+const LevelTable& Levels() {
+  static LevelTable table;
+  static std::string error;
+  static const bool ok = ReadLevels(g_levelsPath, table, error);
+  EXPECT_TRUE(ok) << error;
+  return table;
+}
+
+const std::map<std::string, Heard>& MeasureAll() {
+  static std::map<std::string, Heard> heard;
+  if (!heard.empty()) return heard;
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+  for (const auto& [file, cls] : Levels().sounds) {
+    Mix_Chunk* chunk = Mix_LoadWAV((g_musicDir + "/" + file).c_str());
+    EXPECT_NE(chunk, nullptr) << file << ": " << Mix_GetError();
+    if (!chunk) continue;
+    Pcm pcm;
+    Uint16 format = 0;
+    Mix_QuerySpec(&pcm.rate, &format, &pcm.channels);
+    const auto* data = reinterpret_cast<const int16_t*>(chunk->abuf);
+    pcm.samples.assign(data, data + chunk->alen / sizeof(int16_t));
+    Mix_FreeChunk(chunk);
+    Heard h;
+    h.cls = cls;
+    h.level = Levels().classes.at(cls);
+    h.file = pcm.Loudness(h.level.loops);
+    h.moment = h.file.momentaryMax + h.level.playDb;
+    h.highPass = h.file.highPassMax + h.level.playDb;
+    h.integrated = h.file.integrated + h.level.playDb;
+    heard[file] = h;
+  }
+  return heard;
+}
+
+TEST(LevelTable, RefusesLinesItCannotRead) {
+  const std::string dir = ::testing::TempDir();
+  const char* const bad[] = {
+      "class shot M -14 100\n",  // no kind
+      "class shot X -14 100 once\n",  // no such measure
+      "class shot M -14 0 once\n",  // played at no volume
+      "class shot M -14 100 once\nsound a.wav shoot\n",  // a class that is not there
+      "clas shot M -14 100 once\n",  // a word it does not know
+      "tolerance 1.0\nceiling -1\n",  // no sounds at all
+  };
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    const std::string path = dir + "/tidewake_levels.txt";
+    std::ofstream(path) << text;
+    LevelTable table;
+    std::string error;
+    EXPECT_FALSE(ReadLevels(path, table, error));
+    EXPECT_FALSE(error.empty());
+  }
+  LevelTable table;
+  std::string error;
+  EXPECT_FALSE(ReadLevels(dir + "/tidewake_no_such_table.txt", table, error));
+  EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST_F(SoundFiles, EveryFileSitsInItsClassRange) {
+  const LevelTable& table = Levels();
+  ASSERT_EQ(MeasureAll().size(), table.sounds.size());
+  for (const auto& [file, h] : MeasureAll()) {
+    SCOPED_TRACE(file + " (" + h.cls + ")");
+    const double level = h.level.measure == 'I' ? h.file.integrated : h.file.momentaryMax;
+    EXPECT_NEAR(level, h.level.target, table.tolerance);
+    EXPECT_LE(h.file.truePeak, table.ceiling) << "true peak over the ceiling";
+    // Not a dull thud on laptop speakers: most of its loudness is above 150 Hz.
+    EXPECT_GT(h.file.highPassMax, h.file.momentaryMax - 5.0) << "the sound is mostly bass";
+  }
+}
+
+// The mix the player hears, on headphones (full range) and on laptop speakers
+// (through the 150 Hz high-pass), with the loops and the music at their play
+// volumes.
+TEST_F(SoundFiles, MixHoldsOnHeadphonesAndThroughLaptopSpeakers) {
+  const auto& heard = MeasureAll();
+  ASSERT_EQ(heard.count("boom.wav"), 1u);
+  ASSERT_EQ(heard.count("bomb_beep.wav"), 1u);
+  const Heard& boom = heard.at("boom.wav");
+
+  double musicIntegrated = -200, musicHighPass = -200;
+  for (const auto& [file, h] : heard)
+    if (h.cls == "jukebox") {
+      musicIntegrated = std::max(musicIntegrated, h.integrated);
+      musicHighPass = std::max(musicHighPass, h.highPass);
+    }
+  ASSERT_GT(musicIntegrated, -200) << "no jukebox track in the table";
+
+  for (const auto& [file, h] : heard) {
+    SCOPED_TRACE(file);
+    if (file != "boom.wav") {
+      // The blast is the loudest moment of the game, on any speakers.
+      EXPECT_GT(boom.moment, h.moment + 1.0);
+      EXPECT_GT(boom.highPass, h.highPass + 1.0);
+    }
+    if (!h.level.loops) {
+      // Every effect stands out of the music, on any speakers.
+      if (h.cls != "jukebox" && h.cls != "ending") {
+        EXPECT_GT(h.moment, musicIntegrated + 4.0);
+        EXPECT_GT(h.highPass, musicHighPass);
+      }
+    } else if (h.cls != "jukebox") {
+      // The sea and engine loops sit under the music, yet are still heard
+      // on laptop speakers.
+      EXPECT_LT(h.integrated, musicIntegrated - 2.0);
+      EXPECT_LT(h.highPass, musicHighPass);
+      EXPECT_GT(h.highPass, musicHighPass - 13.0);
+    }
+  }
+  // The blast towers over the fuse beeps that announce it.
+  EXPECT_GT(boom.moment, heard.at("bomb_beep.wav").moment + 6.0);
+  EXPECT_GT(boom.highPass, heard.at("bomb_beep.wav").highPass + 6.0);
 }
 
 // Broken files must fail to load (or load short) and never bring the game down.
@@ -239,10 +410,11 @@ TEST_F(SoundFiles, CorruptOrTruncatedFilesAreRefusedWithoutCrashing) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s MUSIC_DIR\n", argv[0]);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s MUSIC_DIR LEVELS_TABLE\n", argv[0]);
     return 2;
   }
   g_musicDir = argv[1];
+  g_levelsPath = argv[2];
   return RUN_ALL_TESTS();
 }
