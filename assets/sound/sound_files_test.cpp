@@ -187,7 +187,13 @@ void ExpectSeamless(const Pcm& pcm, const std::string& name, double rmsTolerance
   const double head = pcm.RmsDb(0, edge);
   EXPECT_GT(tail, -50) << name << " ends in silence, so the loop has a gap";
   EXPECT_GT(head, -50) << name << " starts with silence, so the loop has a gap";
-  EXPECT_NEAR(head, tail, rmsToleranceDb) << name << " jumps in level at the loop point";
+  // A loop of pulses (an engine's firings) steps in level all through;
+  // the seam may step as much as the loop does elsewhere, and no more.
+  double stepElsewhere = 0;
+  for (size_t at = edge; at + edge <= n; at += pcm.rate / 100)
+    stepElsewhere = std::max(stepElsewhere, std::abs(pcm.RmsDb(at - edge, edge) - pcm.RmsDb(at, edge)));
+  EXPECT_NEAR(head, tail, std::max(rmsToleranceDb, stepElsewhere + 1.0))
+      << name << " jumps in level at the loop point";
 }
 
 TEST_F(SoundFiles, EffectsDecodeAtTheCommonLevelAndSoundAtOnce) {
