@@ -1,7 +1,7 @@
 # Cash register: the drawer lever clacks, the drawer rattles out and the
 # bell is struck once and rings away. The bell is written sample by sample:
-# a few partials at a small bell's uneven ratios, each a pair a hair apart
-# so they shimmer, the upper ones dying faster, as a struck bell does.
+# a few partials at a small bell's uneven ratios, each with a fainter twin a
+# hair apart so they shimmer, the upper ones dying faster, as a struck bell does.
 gen "$W/clack.wav"  synth 0.012 whitenoise gain -10 bandpass 3000 1q
 gen "$W/rattle.wav" synth 0.14 brownnoise gain -12 highpass 400 \
   synth 0.14 square amod 55 0 0 25 fade t 0 0.14 0.08 gain -4
@@ -14,7 +14,7 @@ awk -v r="$RATE" 'BEGIN {
     t = i / r; v = 0;
     for (k = 1; k <= 4; k++) {
       f = f0 * ratio[k];
-      v += amp[k] * exp(-t / decay[k]) * (sin(2 * pi * f * t) + sin(2 * pi * (f + 2.5) * t + k)) / 2;
+      v += amp[k] * exp(-t / decay[k]) * (sin(2 * pi * f * t) + 0.3 * sin(2 * pi * (f + 2.5) * t + k)) / 1.3;
     }
     # the clapper hits: a quick click of raised overtones
     v += 0.6 * exp(-t / 0.004) * sin(2 * pi * 5100 * t);
