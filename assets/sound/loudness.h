@@ -23,10 +23,10 @@ namespace tw::loudness {
 constexpr double kSilence = -99.0;
 
 struct Figures {
-  double integrated = kSilence;  // LUFS, gated over the whole sound
+  double integrated = kSilence;    // LUFS, gated over the whole sound
   double shortTermMax = kSilence;  // LUFS, loudest 3 s
   double momentaryMax = kSilence;  // LUFS, loudest 400 ms
-  double truePeak = kSilence;  // dBTP, between the samples too
+  double truePeak = kSilence;      // dBTP, between the samples too
   // Loudest 400 ms through a steep 150 Hz high-pass: what is left of the
   // sound on laptop speakers, which give out below there.
   double highPassMax = kSilence;

@@ -103,7 +103,6 @@ int main(int argc, char** argv) {
   }
   samples.resize(samples.size() / 2 * 2);
   const tw::loudness::Figures f = tw::loudness::Measure(samples, loops, kRate);
-  std::printf("%.2f %.2f %.2f %.2f %.2f\n", f.integrated, f.shortTermMax, f.momentaryMax, f.truePeak,
-              f.highPassMax);
+  std::printf("%.2f %.2f %.2f %.2f %.2f\n", f.integrated, f.shortTermMax, f.momentaryMax, f.truePeak, f.highPassMax);
   return 0;
 }

@@ -192,8 +192,7 @@ void ExpectSeamless(const Pcm& pcm, const std::string& name, double rmsTolerance
   double stepElsewhere = 0;
   for (size_t at = edge; at + edge <= n; at += pcm.rate / 100)
     stepElsewhere = std::max(stepElsewhere, std::abs(pcm.RmsDb(at - edge, edge) - pcm.RmsDb(at, edge)));
-  EXPECT_NEAR(head, tail, std::max(rmsToleranceDb, stepElsewhere + 1.0))
-      << name << " jumps in level at the loop point";
+  EXPECT_NEAR(head, tail, std::max(rmsToleranceDb, stepElsewhere + 1.0)) << name << " jumps in level at the loop point";
 }
 
 TEST_F(SoundFiles, EffectsDecodeAtTheCommonLevelAndSoundAtOnce) {
@@ -244,9 +243,9 @@ struct Heard {
   std::string cls;
   LevelClass level;
   tw::loudness::Figures file;  // the file as it is
-  double moment = 0;  // loudest 400 ms, at play volume
-  double highPass = 0;  // loudest 400 ms through the 150 Hz high-pass, at play volume
-  double integrated = 0;  // at play volume
+  double moment = 0;           // loudest 400 ms, at play volume
+  double highPass = 0;         // loudest 400 ms through the 150 Hz high-pass, at play volume
+  double integrated = 0;       // at play volume
 };
 
 const LevelTable& Levels() {
@@ -286,12 +285,12 @@ const std::map<std::string, Heard>& MeasureAll() {
 TEST(LevelTable, RefusesLinesItCannotRead) {
   const std::string dir = ::testing::TempDir();
   const char* const bad[] = {
-      "class shot M -14 100\n",  // no kind
-      "class shot X -14 100 once\n",  // no such measure
-      "class shot M -14 0 once\n",  // played at no volume
+      "class shot M -14 100\n",                          // no kind
+      "class shot X -14 100 once\n",                     // no such measure
+      "class shot M -14 0 once\n",                       // played at no volume
       "class shot M -14 100 once\nsound a.wav shoot\n",  // a class that is not there
-      "clas shot M -14 100 once\n",  // a word it does not know
-      "tolerance 1.0\nceiling -1\n",  // no sounds at all
+      "clas shot M -14 100 once\n",                      // a word it does not know
+      "tolerance 1.0\nceiling -1\n",                     // no sounds at all
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);
