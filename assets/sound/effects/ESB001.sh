@@ -12,4 +12,6 @@ gen "$W/hum.wav" synth 2.2 sawtooth 55 gain -22 lowpass 300 tremolo 0.9 40 \
 fx "$W/out.wav" "$W/out2.wav" pad 0.95 0
 fx "$W/click.wav" "$W/click2.wav" pad 0.92 0
 mix "$W/m.wav" "$W/in.wav" "$W/out2.wav" "$W/click2.wav" "$W/hum.wav"
-fx "$W/m.wav" "$W/src.wav" flanger 2 3 0 60 0.5 echo 0.8 0.7 9 0.35
+# brought near full scale here, so that only the true silence before the
+# swell is trimmed off when the effect is finished
+fx "$W/m.wav" "$W/src.wav" flanger 2 3 0 60 0.5 echo 0.8 0.7 9 0.35 gain -n -6
