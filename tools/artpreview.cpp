@@ -1,6 +1,8 @@
-// tidewake-artpreview NAME OUT.png [SCALE]: one picture exactly as the game
-// loads it (keys and thresholds included), for artists checking their work.
-// With NAME "all" it writes the contact sheet of every picture instead.
+// tidewake-artpreview [--art DIR] NAME OUT.png [SCALE]: one picture exactly as
+// the game loads it (keys and thresholds included), for artists checking their
+// work. With NAME "all" it writes the contact sheet of every picture instead.
+// --art reads the SVGs from a folder (assets/art) instead of the ones built in,
+// so an edit shows at once without a rebuild.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -20,15 +22,15 @@ QImage Scaled(const QImage& img, int scale) {
 }
 
 // Every picture of the game, labelled with its name, on one sheet.
-QImage ContactSheet() {
+QImage ContactSheet(const std::string& folder) {
   tw::Surfaces surfaces;
-  tw::LoadSurfaces(surfaces);
+  tw::LoadSurfaces(surfaces, folder);
   const tw::Surface& shop = surfaces.pictures.at("shop");
   std::vector<std::pair<std::string, QImage>> all;
   for (const auto& entry : tw::PictureList()) {
     if (entry.name == "bbuffer") continue;
     tw::Surface mask;
-    all.emplace_back(entry.name, tw::RenderPicture(entry, ":/art", &shop, &mask).img);
+    all.emplace_back(entry.name, tw::RenderPicture(entry, folder, &shop, &mask).img);
     if (entry.mode == "white") all.emplace_back(entry.name + "mask", mask.img);
   }
   all.emplace_back("bbuffer", surfaces.bbuffer.picture);
@@ -65,8 +67,15 @@ QImage ContactSheet() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string folder = ":/art";
+  if (argc > 2 && std::string(argv[1]) == "--art") {
+    folder = argv[2];
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 3) {
-    std::cerr << "usage: tidewake-artpreview NAME|all OUT.png [SCALE]\n"
+    std::cerr << "usage: tidewake-artpreview [--art DIR] NAME|all OUT.png [SCALE]\n"
                  "       tidewake-artpreview timings -\n";
     return 2;
   }
@@ -81,14 +90,14 @@ int main(int argc, char** argv) {
     tw::Surfaces surfaces;
     QElapsedTimer whole;
     whole.start();
-    tw::LoadSurfaces(surfaces);
+    tw::LoadSurfaces(surfaces, folder);
     std::printf("all pictures loaded and prepared: %lld ms\n", static_cast<long long>(whole.elapsed()));
     std::vector<std::pair<qint64, std::string>> times;
     for (const auto& entry : tw::PictureList()) {
       QElapsedTimer one;
       one.start();
       tw::Surface mask;
-      tw::RenderPicture(entry, ":/art", &surfaces.pictures.at("shop"), &mask);
+      tw::RenderPicture(entry, folder, &surfaces.pictures.at("shop"), &mask);
       times.emplace_back(one.nsecsElapsed() / 1000, entry.name);
     }
     std::sort(times.rbegin(), times.rend());
@@ -96,14 +105,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (name == "all") {
-    out = ContactSheet();
+    out = ContactSheet(folder);
   } else {
     tw::Surfaces surfaces;
-    tw::LoadSurfaces(surfaces);
+    tw::LoadSurfaces(surfaces, folder);
     for (const auto& entry : tw::PictureList()) {
       if (entry.name != name) continue;
       tw::Surface mask;
-      out = tw::RenderPicture(entry, ":/art", &surfaces.pictures.at("shop"), &mask).img;
+      out = tw::RenderPicture(entry, folder, &surfaces.pictures.at("shop"), &mask).img;
     }
     if (out.isNull()) {
       std::cerr << "no picture called " << name << "\n";
