@@ -68,6 +68,30 @@ TEST_F(ArtTest, EveryCellTheGameDrawsFromHoldsAPicture) {
   EXPECT_EQ(Coverage(g.harp, 0, 0, 12, 30, kPureBlue), 0.0);  // the upper half stays empty
 }
 
+// A picture that reaches its cell's edge gets cut off there, and one that
+// spills over shows up in the neighbouring cell (and in its hit tests).
+TEST_F(ArtTest, EveryCellTheGameDrawsFromKeepsItsBorderClear) {
+  NewGame();
+  auto borderDrawn = [](const Surface& sheet, int x0, int y0, int w, int h) {
+    int drawn = 0;
+    for (int i = 0; i < w; ++i)
+      drawn += (PixelAt(sheet, x0 + i, y0) != kMagenta) + (PixelAt(sheet, x0 + i, y0 + h - 1) != kMagenta);
+    for (int j = 0; j < h; ++j)
+      drawn += (PixelAt(sheet, x0, y0 + j) != kMagenta) + (PixelAt(sheet, x0 + w - 1, y0 + j) != kMagenta);
+    return drawn;
+  };
+  for (const Fish& f : st().species) {
+    const int cw = st().cellWidth[f.sheet], ch = st().cellHeight[f.sheet];
+    std::set<int> cols{f.hookedCol};
+    for (int c = 0; c < f.frameCount; ++c) cols.insert(f.cellCol + c);
+    for (int c : cols)
+      EXPECT_EQ(borderDrawn(surfaces_.sprites[f.sheet * 2], c * cw, f.cellRow * ch, cw, ch), 0)
+          << f.name << " column " << c;
+  }
+  for (const SeabedItem& k : st().seabedKinds)
+    EXPECT_EQ(borderDrawn(surfaces_.sprites[0], k.cellCol * 64, k.cellRow * 64, 64, 64), 0) << k.name;
+}
+
 TEST_F(ArtTest, TheFirstSwimFrameFillsTheMiddleOfItsCell) {
   NewGame();
   for (const Fish& f : st().species) {
