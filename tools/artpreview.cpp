@@ -2,8 +2,10 @@
 // the game loads it (keys and thresholds included), for artists checking their
 // work. With NAME "all" it writes the contact sheet of every picture instead.
 // --art reads the SVGs from a folder (assets/art) instead of the ones built in,
-// so an edit shows at once without a rebuild.
+// so an edit shows at once without a rebuild; the picture list itself is
+// still the built-in one.
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
@@ -73,6 +75,10 @@ int main(int argc, char** argv) {
     argv[2] = argv[0];
     argv += 2;
     argc -= 2;
+  }
+  if (folder != ":/art" && !QFileInfo(QString::fromStdString(folder)).isDir()) {
+    std::cerr << "no folder called " << folder << "\n";
+    return 2;
   }
   if (argc < 3) {
     std::cerr << "usage: tidewake-artpreview [--art DIR] NAME|all OUT.png [SCALE]\n"
