@@ -131,7 +131,7 @@ class GameWindow:
 class Game:
     """One run of the real program."""
 
-    def __init__(self, screen, binary, outdir, name, speed=1):
+    def __init__(self, screen, binary, outdir, name, speed=1, extra_env=None):
         self.screen = screen
         self.d = screen.d
         self.outdir = outdir
@@ -140,6 +140,7 @@ class Game:
         env = dict(os.environ, DISPLAY=screen.name, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb",
                    TIDEWAKE_TEST_KEYS="1", TIDEWAKE_TEST_SPEED=str(speed))
         env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra_env or {})
         self.log = open(os.path.join(outdir, name + ".log"), "w")
         self.proc = subprocess.Popen([binary], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.role_atom = self.d.intern_atom("WM_WINDOW_ROLE")
@@ -668,6 +669,23 @@ def scenario_ending(screen, binary, outdir):
         game.stop()
 
 
+def scenario_sound_error(screen, binary, outdir):
+    # No sound device: the error box, then the program ends, saying so in its status.
+    for way_out in ("mouse", "Return", "close"):
+        game = Game(screen, binary, outdir, "sound_error", extra_env={"SDL_AUDIODRIVER": "no-such-driver"})
+        try:
+            game.wait_shown({"msgbox"}, timeout=15)
+            if way_out == "mouse":
+                game.shot("error", "msgbox")
+            for k in ("space", "Left", "z"):
+                game.key(k, settle=0.05)
+            check(game.shown_names() == {"msgbox"}, "a game key answered the error box")
+            leave(game, "msgbox", MSGBOX["ok"], way_out)
+            game.expect_exit(1.0, 1, "the sound error box (%s)" % way_out)
+        finally:
+            game.stop()
+
+
 SCENARIOS = [
     ("title_screen", scenario_title_screen),
     ("quit_title", scenario_quit_title),
@@ -679,6 +697,7 @@ SCENARIOS = [
     ("won_shop", scenario_won_shop),
     ("skip_shop", scenario_skip_shop),
     ("ending", scenario_ending),
+    ("sound_error", scenario_sound_error),
 ]
 
 
