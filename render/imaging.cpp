@@ -109,9 +109,9 @@ void CreateFastMask(Surface& maskDst, const Surface& src, int32_t key) {
 }
 
 void CreateFastData(Surface& dataDst, const Surface& src, int32_t) {
+  // The colour data is the picture itself: it is only ever read, so it shares
+  // the picture's pixels rather than holding a second copy.
   dataDst = src;
-  dataDst.img = src.img.copy();
-  dataDst.picture = dataDst.img;
 }
 
 void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
