@@ -252,6 +252,13 @@ class Game:
         check(code == status, "the program ended with status %s after %s" % (code, what))
         return took
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
     def stop(self):
         if self.alive():
             self.proc.kill()
@@ -407,8 +414,7 @@ def leave(game, name, ok_rect, way_out):
 
 
 def scenario_title_screen(screen, binary, outdir):
-    game = Game(screen, binary, outdir, "title_screen")
-    try:
+    with Game(screen, binary, outdir, "title_screen") as game:
         game.wait_shown({"splash"}, timeout=15)
         check_sizes(game)
         x, y, w, h = game.window("splash").geometry()
@@ -422,30 +428,22 @@ def scenario_title_screen(screen, binary, outdir):
         game.click_control("splash", SPLASH["Picture1"])
         press_game_keys(game, {"splash"})
         check(game.alive(), "the program ended")
-    finally:
-        game.stop()
 
 
 def scenario_quit_title(screen, binary, outdir):
-    game = Game(screen, binary, outdir, "quit_title")
-    try:
+    with Game(screen, binary, outdir, "quit_title") as game:
         game.wait_shown({"splash"}, timeout=15)
         game.click_control("splash", SPLASH["cmdquit"], settle=0)
         took = game.expect_exit(1.0, 0, "QUIT on the title screen")
         print("    QUIT on the title screen: ended in %.2f s" % took)
-    finally:
-        game.stop()
 
 
 def scenario_close_title(screen, binary, outdir):
-    game = Game(screen, binary, outdir, "close_title")
-    try:
+    with Game(screen, binary, outdir, "close_title") as game:
         game.wait_shown({"splash"}, timeout=15)
         game.close_box("splash", settle=0)
         took = game.expect_exit(1.0, 0, "closing the title screen")
         print("    close box of the title screen: ended in %.2f s" % took)
-    finally:
-        game.stop()
 
 
 def new_game(game):
@@ -456,8 +454,7 @@ def new_game(game):
 
 
 def scenario_trip(screen, binary, outdir):
-    game = Game(screen, binary, outdir, "trip")
-    try:
+    with Game(screen, binary, outdir, "trip") as game:
         new_game(game)
         px = game.shot("trip", "Form1")
         check(px.at(4, 300) == (0, 0, 128), "the game window is not navy round the play field")
@@ -508,24 +505,18 @@ def scenario_trip(screen, binary, outdir):
         game.click_control("msgbox", MSGBOX["yes"], settle=0)
         took = game.expect_exit(1.0, 0, "QUIT, Yes")
         print("    QUIT, Yes in the game window: ended in %.2f s" % took)
-    finally:
-        game.stop()
 
 
 def scenario_close_game_window(screen, binary, outdir):
-    game = Game(screen, binary, outdir, "close_game_window")
-    try:
+    with Game(screen, binary, outdir, "close_game_window") as game:
         new_game(game)
         game.close_box("Form1", settle=0)
         took = game.expect_exit(1.0, 0, "closing the game window")
         print("    close box of the game window: ended in %.2f s" % took)
-    finally:
-        game.stop()
 
 
 def scenario_lost_play_again(screen, binary, outdir):
-    game = Game(screen, binary, outdir, "lost_play_again")
-    try:
+    with Game(screen, binary, outdir, "lost_play_again") as game:
         new_game(game)
         game.key("F8")  # the clock about to run out, nothing earned
         # GAME OVER comes up over the game window, which stays behind it.
@@ -541,21 +532,16 @@ def scenario_lost_play_again(screen, binary, outdir):
         game.wait_shown({"Form1", "splash"}, timeout=8)
         game.close_box("splash", settle=0)
         game.expect_exit(1.0, 0, "the close box on GAME OVER")
-    finally:
-        game.stop()
 
 
 def scenario_quit_game_over(screen, binary, outdir):
-    game = Game(screen, binary, outdir, "quit_game_over")
-    try:
+    with Game(screen, binary, outdir, "quit_game_over") as game:
         new_game(game)
         game.key("F8")
         game.wait_shown({"Form1", "splash"}, timeout=8)
         game.click_control("splash", SPLASH["cmdquit"], settle=0)
         took = game.expect_exit(1.0, 0, "QUIT on GAME OVER")
         print("    QUIT on GAME OVER: ended in %.2f s" % took)
-    finally:
-        game.stop()
 
 
 def click_storm(game, name, rects, rounds=3):
@@ -567,8 +553,7 @@ def click_storm(game, name, rects, rounds=3):
 
 
 def scenario_won_shop(screen, binary, outdir):
-    game = Game(screen, binary, outdir, "won_shop", speed=4)
-    try:
+    with Game(screen, binary, outdir, "won_shop", speed=4) as game:
         new_game(game)
         game.key("F9")  # the target met, the clock about to run out
         game.wait_shown({"Form1", "splash"}, timeout=8)
@@ -617,13 +602,10 @@ def scenario_won_shop(screen, binary, outdir):
         game.shot("trip-2", "Form1")
         game.close_box("Form1", settle=0)
         game.expect_exit(1.0, 0, "closing the game window on trip 2")
-    finally:
-        game.stop()
 
 
 def scenario_skip_shop(screen, binary, outdir):
-    game = Game(screen, binary, outdir, "skip_shop", speed=4)
-    try:
+    with Game(screen, binary, outdir, "skip_shop", speed=4) as game:
         new_game(game)
         game.key("F9")
         game.wait_shown({"Form1", "splash"}, timeout=10)
@@ -636,13 +618,10 @@ def scenario_skip_shop(screen, binary, outdir):
         game.wait_shown({"Form2"})
         game.close_box("Form2", settle=0)
         game.expect_exit(1.0, 0, "closing the shop")
-    finally:
-        game.stop()
 
 
 def scenario_ending(screen, binary, outdir):
-    game = Game(screen, binary, outdir, "ending", speed=4)
-    try:
+    with Game(screen, binary, outdir, "ending", speed=4) as game:
         new_game(game)
         game.key("F10")  # the last trip
         game.key("F9")
@@ -665,15 +644,12 @@ def scenario_ending(screen, binary, outdir):
         game.click_control("splash", SPLASH["cmdquit"], settle=0)
         took = game.expect_exit(1.0, 0, "QUIT after the ending")
         print("    QUIT after the ending: ended in %.2f s" % took)
-    finally:
-        game.stop()
 
 
 def scenario_sound_error(screen, binary, outdir):
     # No sound device: the error box, then the program ends, saying so in its status.
     for way_out in ("mouse", "Return", "close"):
-        game = Game(screen, binary, outdir, "sound_error", extra_env={"SDL_AUDIODRIVER": "no-such-driver"})
-        try:
+        with Game(screen, binary, outdir, "sound_error", extra_env={"SDL_AUDIODRIVER": "no-such-driver"}) as game:
             game.wait_shown({"msgbox"}, timeout=15)
             if way_out == "mouse":
                 game.shot("error", "msgbox")
@@ -682,8 +658,6 @@ def scenario_sound_error(screen, binary, outdir):
             check(game.shown_names() == {"msgbox"}, "a game key answered the error box")
             leave(game, "msgbox", MSGBOX["ok"], way_out)
             game.expect_exit(1.0, 1, "the sound error box (%s)" % way_out)
-        finally:
-            game.stop()
 
 
 SCENARIOS = [
