@@ -42,18 +42,18 @@ class QtKeys final : public KeyState {
 };
 
 inline bool QtKeys::Handle(const QKeyEvent& event, bool pressed) {
-  int k = -1;
+  Key k;
   switch (event.key()) {
-    case Qt::Key_Left: k = 0; break;
-    case Qt::Key_Right: k = 1; break;
-    case Qt::Key_Space: k = 2; break;
-    case Qt::Key_Z: k = 3; break;
-    case Qt::Key_X: k = 4; break;
+    case Qt::Key_Left: k = Key::Left; break;
+    case Qt::Key_Right: k = Key::Right; break;
+    case Qt::Key_Space: k = Key::Space; break;
+    case Qt::Key_Z: k = Key::Z; break;
+    case Qt::Key_X: k = Key::X; break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: k = 5; break;
-    case Qt::Key_Up: k = 6; break;
-    case Qt::Key_A: k = 7; break;
-    case Qt::Key_S: k = 8; break;
+    case Qt::Key_Enter: k = Key::Enter; break;
+    case Qt::Key_Up: k = Key::Up; break;
+    case Qt::Key_A: k = Key::A; break;
+    case Qt::Key_S: k = Key::S; break;
     default: return false;
   }
   if (!event.isAutoRepeat()) held_[static_cast<size_t>(k)] = pressed;
