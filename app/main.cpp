@@ -5,9 +5,30 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/game_host.h"
+#include "platform/data_folder.h"
 #include "render/surfaces.h"
+
+namespace {
+
+// The folder that holds `music`: beside the program in its build folder, in
+// the data folder when installed. Without one the game still plays, silently.
+std::string DataFolder() {
+  const std::string program = QCoreApplication::applicationDirPath().toStdString();
+  const auto candidates = tw::InstalledDataFolderCandidates(program);
+  std::string found = tw::FindDataFolder(candidates);
+  if (found.empty()) {
+    std::fprintf(stderr, "tidewake: no music folder found in:\n");
+    for (const std::string& folder : candidates) std::fprintf(stderr, "  %s\n", folder.c_str());
+    std::fprintf(stderr, "tidewake: playing without sound\n");
+    return program;
+  }
+  return found;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QElapsedTimer startup;
@@ -17,12 +38,14 @@ int main(int argc, char** argv) {
   tw::RegisterGameFonts();
   tw::Surfaces surfaces;
   tw::LoadSurfaces(surfaces);
-  tw::GameHost host(surfaces, QCoreApplication::applicationDirPath().toStdString());
+  const std::string dataFolder = DataFolder();
+  tw::GameHost host(surfaces, dataFolder);
   host.Start();
   // Drawing the pictures at start leaves freed scratch memory behind; give it back.
   malloc_trim(0);
   if (std::getenv("TIDEWAKE_REPORT_STARTUP")) {
     QApplication::processEvents();  // let the title screen reach the display before the reading
+    std::fprintf(stderr, "tidewake: data from %s\n", dataFolder.c_str());
     std::fprintf(stderr, "tidewake: title screen after %lld ms\n", static_cast<long long>(startup.elapsed()));
   }
   return app.exec();
