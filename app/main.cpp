@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
   startup.start();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TIDEWAKE"));
+#ifdef TIDEWAKE_APP_ID
+  QGuiApplication::setDesktopFileName(QStringLiteral(TIDEWAKE_APP_ID));  // ties the windows to the menu entry and its icon
+#endif
   tw::RegisterGameFonts();
   tw::Surfaces surfaces;
   tw::LoadSurfaces(surfaces);
