@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TIDEWAKE"));
 #ifdef TIDEWAKE_APP_ID
-  QGuiApplication::setDesktopFileName(QStringLiteral(TIDEWAKE_APP_ID));  // ties the windows to the menu entry and its icon
+  // Ties the windows to the menu entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TIDEWAKE_APP_ID));
 #endif
   tw::RegisterGameFonts();
   tw::Surfaces surfaces;

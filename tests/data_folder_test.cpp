@@ -1,12 +1,12 @@
 // Finding the music folder from the build folder, an installed prefix (moved
 // or not), or the desktop's data folders.
+#include "platform/data_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include "platform/data_folder.h"
 
 namespace tw {
 namespace {
@@ -23,7 +23,9 @@ TEST(DataFolder, FirstCandidateWithAMusicFolder) {
       {"build folder: music beside the program", {"prefix/bin"}, nullptr, "prefix/bin"},
       {"installed prefix", {"prefix/share/tidewake"}, nullptr, "prefix/share/tidewake"},
       {"beside the program wins over the prefix", {"prefix/bin", "prefix/share/tidewake"}, nullptr, "prefix/bin"},
-      {"prefix wins over the desktop's folders", {"prefix/share/tidewake", "xdg/tidewake"}, nullptr,
+      {"prefix wins over the desktop's folders",
+       {"prefix/share/tidewake", "xdg/tidewake"},
+       nullptr,
        "prefix/share/tidewake"},
       {"desktop data folder", {"xdg/tidewake"}, nullptr, "xdg/tidewake"},
       {"a file named music is skipped", {"xdg/tidewake"}, "prefix/share/tidewake", "xdg/tidewake"},
@@ -51,7 +53,8 @@ TEST(DataFolder, FirstCandidateWithAMusicFolder) {
 
 TEST(DataFolder, CandidatesAreCleanAndListedOnce) {
   // The installed program's own prefix is often also a desktop data folder.
-  const auto candidates = DataFolderCandidates("/usr/bin", "../share/tidewake", {"/home/a/.local/share", "/usr/share/", ""});
+  const auto candidates =
+      DataFolderCandidates("/usr/bin", "../share/tidewake", {"/home/a/.local/share", "/usr/share/", ""});
   const std::vector<std::string> expected = {"/usr/bin", "/usr/share/tidewake", "/home/a/.local/share/tidewake"};
   EXPECT_EQ(candidates, expected);
 }

@@ -62,7 +62,7 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/shar
 
 # Started the way the menu starts it: its Exec line, found on the PATH, from /.
 exec_cmd=$(sed -n 's/^Exec=//p' "$desktop")
-xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --start-on-display "$prefix" "$out/menu.log" "$exec_cmd" \
+xvfb-run -a -n $((500 + RANDOM % 400)) -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --start-on-display "$prefix" "$out/menu.log" "$exec_cmd" \
   || { cat "$out/menu.log"; fail "no title screen from the menu's command \"$exec_cmd\""; }
 grep -qx "tidewake: data from $prefix/share/tidewake" "$out/menu.log" \
   || { cat "$out/menu.log"; fail "the installed game did not find its music in $prefix/share/tidewake"; }
