@@ -43,8 +43,8 @@ in_root dpkg -L tidewake | grep -v '/music/' | while read -r f; do
 done
 echo "  + $(in_root dpkg -L tidewake | grep -c '/music/.') sound and music files in /usr/share/tidewake/music"
 echo "== libraries of the program and its window plugin"
-plugin=$(in_root dpkg -L qt6-qpa-plugins | grep '/platforms/libqxcb.so$')
-missing=$(in_root ldd /usr/bin/tidewake "$plugin" | grep 'not found' || true)
+plugin=$(cd "$root" && ls usr/lib/*/qt6/plugins/platforms/libqxcb.so)
+missing=$(in_root ldd /usr/bin/tidewake "/$plugin" | grep 'not found' || true)
 [ -z "$missing" ] || { echo "FAIL: missing libraries:"; echo "$missing"; exit 1; }
 echo "  all found"
 in_root fc-list | grep -q 'Comic Neue' || { echo "FAIL: the game's font is not installed"; exit 1; }
