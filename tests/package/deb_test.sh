@@ -34,7 +34,7 @@ expected=(usr/bin/tidewake "usr/share/applications/$id.desktop" "usr/share/metai
 for s in 16 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 for f in "$build"/music/*; do expected+=("usr/share/tidewake/music/${f##*/}"); done
 diff <(printf '%s\n' "${expected[@]}" | sort) "$out/contents.txt" \
-  || fail "package contents differ from the expected list (- expected, + packaged)"
+  || fail "package contents differ from the expected list (< expected, > packaged)"
 
 # The packaged program is stripped of its symbols.
 dpkg-deb -x "$deb" "$out/root"

@@ -39,7 +39,7 @@ for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/$id.pn
 for f in "$build"/music/*; do expected+=("share/tidewake/music/${f##*/}"); done
 [ -e "$build/music/T1.mp3" ] || fail "the build made no music to install"
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) \
-  || fail "installed files differ from the expected list (- expected, + installed)"
+  || fail "installed files differ from the expected list (< expected, > installed)"
 echo "installed $(find "$prefix" -type f | wc -l) files into $prefix"
 [ -x "$prefix/bin/tidewake" ] || fail "the program is not executable"
 
