@@ -1,5 +1,7 @@
 #include "app/game_host.h"
 
+#include "app/pad_host.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <chrono>
@@ -26,6 +28,10 @@ bool TestKeysOn() {
 
 }  // namespace
 
+bool IsDialog(WindowId id) {
+  return id == WindowId::opts || id == WindowId::about || id == WindowId::Form3 || id == WindowId::msgbox;
+}
+
 GameHost::GameHost(Surfaces& surfaces, const std::string& programFolder)
     : surfaces_(surfaces), tick_(TestSpeed()), random_(TimeOfDaySeed()), testKeys_(TestKeysOn()) {
   speed_ = tick_.Speed();
@@ -45,6 +51,7 @@ void GameHost::Start() {
     views_[static_cast<size_t>(i)] = std::make_unique<WindowView>(*this, static_cast<WindowId>(i));
   if (auto it = surfaces_.pictures.find("icon"); it != surfaces_.pictures.end())
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(it->second.img)));
+  pad_ = std::make_unique<PadHost>(*this, keys_);
   AfterEvent();
 }
 
@@ -73,6 +80,7 @@ void GameHost::EndProgram() {
   // close would otherwise keep the event loop alive), then the loop ends.
   ending_ = true;
   timer_.stop();
+  if (pad_) pad_->Stop();
   for (auto& v : views_)
     if (v) v->hide();
   QCoreApplication::exit(startFailed_ ? 1 : 0);
@@ -83,6 +91,7 @@ void GameHost::SyncViews() {
     if (v) v->Sync();
   // A window the game brings to the front comes out in front once; after
   // that the player may switch to other programs without it pushing back.
+  if (pad_) pad_->Sync();
   const auto& order = game_->ui.Order();
   const int front = order.empty() ? -1 : static_cast<int>(order.front());
   if (front != shownFront_) {
@@ -115,13 +124,17 @@ void GameHost::CloseWindow(WindowId window) {
   AfterEvent();
 }
 
+void GameHost::KeyPress(char key) {
+  game_->KeyPress(key);
+  AfterEvent();
+}
+
 bool GameHost::DialogKey(const QKeyEvent& key) {
   const bool pressed = key.type() == QEvent::KeyPress;
   const auto& order = game_->ui.Order();
   if (pressed && !key.isAutoRepeat() && !order.empty()) {
     const WindowId front = order.front();
-    const bool dialog =
-        front == WindowId::opts || front == WindowId::about || front == WindowId::Form3 || front == WindowId::msgbox;
+    const bool dialog = IsDialog(front);
     const Window& box = game_->ui[WindowId::msgbox];
     const bool notice = front == WindowId::msgbox && !box.Find("no")->visible;
     if (key.key() == Qt::Key_Escape && dialog) {
@@ -184,8 +197,7 @@ bool GameHost::eventFilter(QObject* watched, QEvent* event) {
       WindowView* form1 = views_[static_cast<size_t>(WindowId::Form1)].get();
       if (!form1 || QApplication::activeWindow() != form1) return DialogKey(*key);
       if (pressed && !key->isAutoRepeat() && (key->text() == "p" || key->text() == "P")) {
-        game_->KeyPress(key->text().toStdString()[0]);
-        AfterEvent();
+        KeyPress(key->text().toStdString()[0]);
         return true;
       }
       // The game's keys belong to the game, never to a focused button.

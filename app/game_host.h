@@ -15,6 +15,11 @@
 
 namespace tw {
 
+class PadHost;
+
+// The dialogs: windows whose way out Escape (and the pad's B) takes.
+bool IsDialog(WindowId id);
+
 class GameHost final : public QObject {
  public:
   GameHost(Surfaces& surfaces, const std::string& programFolder);
@@ -32,6 +37,9 @@ class GameHost final : public QObject {
   void Check(WindowId window, const std::string& control, bool ticked);
   void Hover(WindowId window, const std::string& control);
   void CloseWindow(WindowId window);
+  void KeyPress(char key);
+
+  WindowView* View(WindowId window) { return views_[static_cast<size_t>(window)].get(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +70,7 @@ class GameHost final : public QObject {
   int speed_ = 1;
   int shownFront_ = -1;  // the front window last brought forward
   QTimer timer_;
+  std::unique_ptr<PadHost> pad_;
 };
 
 }  // namespace tw

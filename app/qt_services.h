@@ -26,19 +26,25 @@ class SteadyTick final : public TickSource {
   int speed_;
 };
 
-// Which of the game's keys are held, from the key events already handled.
-// Auto-repeat is ignored, so a held key never looks released between its
-// repeats; losing the focus releases everything, so a key let go elsewhere
-// does not stay held for ever.
+// Which of the game's keys are held, from the key events already handled
+// and from a game controller. Auto-repeat is ignored, so a held key never
+// looks released between its repeats; losing the focus releases everything,
+// so a key let go elsewhere does not stay held for ever.
 class QtKeys final : public KeyState {
  public:
-  bool IsHeld(Key key) override { return held_[static_cast<size_t>(key)]; }
+  bool IsHeld(Key key) override { return held_[static_cast<size_t>(key)] || pad_[static_cast<size_t>(key)]; }
   // True when the event is one of the game's keys (and was taken in).
   bool Handle(const QKeyEvent& event, bool pressed);
-  void ReleaseAll() { held_.fill(false); }
+  void ReleaseAll() {
+    held_.fill(false);
+    pad_.fill(false);
+  }
+  // The keys a game controller holds, as of its last reading.
+  void SetPad(const std::array<bool, kKeyCount>& keys) { pad_ = keys; }
 
  private:
   std::array<bool, kKeyCount> held_{};
+  std::array<bool, kKeyCount> pad_{};
 };
 
 inline bool QtKeys::Handle(const QKeyEvent& event, bool pressed) {

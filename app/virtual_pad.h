@@ -1,0 +1,46 @@
+// A pretend game controller for tests: SDL's virtual device, which reaches
+// the game through SDL's game-controller layer exactly as a real pad does.
+// It is plugged in, pressed and pulled out by lines of text:
+//   plug | unplug | press BUTTON | release BUTTON | axis AXIS VALUE
+// with SDL's own names (a, b, y, start, dpleft, leftshoulder, leftx,
+// lefttrigger, ...). Needs SDL's game-controller layer started (a GamePad).
+#pragma once
+
+#include <SDL_joystick.h>
+
+#include <cstdio>
+#include <string>
+
+namespace tw {
+
+class VirtualPad {
+ public:
+  VirtualPad() = default;
+  ~VirtualPad();
+  VirtualPad(const VirtualPad&) = delete;
+  VirtualPad& operator=(const VirtualPad&) = delete;
+
+  // Runs one line; false (with the reason in `error`) for a line it does not take.
+  bool Run(const std::string& line, std::string& error);
+  bool Plugged() const { return joystick_ != nullptr; }
+
+ private:
+  void Unplug();
+
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+// The real program in a test run follows a script file: lines appended to
+// it are run as they arrive, each once.
+class VirtualPadScript {
+ public:
+  explicit VirtualPadScript(std::string path) : path_(std::move(path)) {}
+  void Step();
+
+ private:
+  std::string path_;
+  long done_ = 0;  // bytes of the file already run
+  VirtualPad pad_;
+};
+
+}  // namespace tw
