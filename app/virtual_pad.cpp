@@ -77,11 +77,14 @@ void VirtualPadScript::Step() {
   if (!in) return;
   in.seekg(done_);
   std::string line;
-  // Only whole lines: a line still being written waits for its end.
+  // Only whole lines: a line still being written waits for its end. One
+  // command a step, so that SDL sees each state the script sets, and a press
+  // written just before its release is a short tap rather than nothing.
   while (std::getline(in, line) && !in.eof()) {
     done_ += static_cast<long>(line.size()) + 1;
     std::string error;
     if (!pad_.Run(line, error)) std::fprintf(stderr, "tidewake: test pad: %s\n", error.c_str());
+    if (!line.empty() && line[0] != '#') break;
   }
 }
 

@@ -31,7 +31,7 @@ class VirtualPad {
 };
 
 // The real program in a test run follows a script file: lines appended to
-// it are run as they arrive, each once.
+// it are run as they arrive, each once, one command each time the pad is read.
 class VirtualPadScript {
  public:
   explicit VirtualPadScript(std::string path) : path_(std::move(path)) {}
