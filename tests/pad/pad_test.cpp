@@ -1,0 +1,218 @@
+// The game controller through SDL's virtual pad: the same game-controller
+// layer, events and hot-plug a real pad goes through.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <set>
+#include <string>
+
+#include "app/game_pad.h"
+#include "app/pad_focus.h"
+#include "app/virtual_pad.h"
+#include "sim/harness.h"
+
+namespace tw {
+namespace {
+
+std::set<Key> Held(const std::array<bool, kKeyCount>& keys) {
+  std::set<Key> held;
+  for (int k = 0; k < kKeyCount; ++k)
+    if (keys[static_cast<size_t>(k)]) held.insert(static_cast<Key>(k));
+  return held;
+}
+
+class PadTest : public ::testing::Test {
+ protected:
+  // Runs the lines one by one, reading the pad after each as the program does.
+  void Run(std::initializer_list<const char*> lines, bool inPlay = true) {
+    for (const char* line : lines) {
+      std::string error;
+      ASSERT_TRUE(virtualPad_.Run(line, error)) << error;
+      for (const PadChange& c : pad_.Poll()) tripKeys_.Apply(c, inPlay);
+    }
+  }
+  std::set<Key> Keys() const { return Held(tripKeys_.Keys(pad_.Held())); }
+
+  GamePad pad_;
+  VirtualPad virtualPad_;
+  PadKeys tripKeys_;
+};
+
+TEST_F(PadTest, EachControlHoldsItsTripKey) {
+  struct Case {
+    std::initializer_list<const char*> lines;
+    std::set<Key> keys;
+  };
+  const Case cases[] = {
+      {{"press dpleft"}, {Key::Left}},
+      {{"press dpright"}, {Key::Right}},
+      {{"axis leftx -20000"}, {Key::Left}},
+      {{"axis leftx 20000"}, {Key::Right}},
+      {{"axis leftx -9000"}, {}},  // a thumb resting near the middle turns nothing
+      {{"press a"}, {Key::Space}},
+      {{"press b"}, {Key::Enter}},
+      {{"press y"}, {Key::Up}},
+      {{"press leftshoulder"}, {Key::Z}},
+      {{"press rightshoulder"}, {Key::X}},
+      {{"axis lefttrigger 30000", "press leftshoulder"}, {Key::A}},
+      {{"axis righttrigger 30000", "press rightshoulder"}, {Key::S}},
+      // Squeezing the trigger while the shoulder is held turns fast into slow.
+      {{"press rightshoulder", "axis lefttrigger 30000"}, {Key::S}},
+      {{"press a", "press dpleft", "press b"}, {Key::Space, Key::Left, Key::Enter}},
+      // Buttons with no trip key, and the pause button, hold none of the nine.
+      {{"press x", "press start", "press back", "press dpup", "press dpdown"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.lines.begin());
+    Run({"plug"});
+    ASSERT_TRUE(pad_.Connected());
+    Run(c.lines);
+    EXPECT_EQ(Keys(), c.keys);
+    Run({"unplug"});
+    EXPECT_EQ(Keys(), std::set<Key>{});
+  }
+}
+
+TEST_F(PadTest, StickLetGoPastItsMarginReleases) {
+  Run({"plug", "axis leftx -20000", "axis leftx -12000"});
+  EXPECT_EQ(Keys(), std::set<Key>{Key::Left});  // still well over
+  Run({"axis leftx -5000"});
+  EXPECT_EQ(Keys(), std::set<Key>{});
+}
+
+TEST_F(PadTest, ButtonPressedOutsideTheTripHoldsNothingUntilPressedAgain) {
+  Run({"plug"});
+  Run({"press a", "press rightshoulder"}, false);  // OK on a dialog, say
+  Run({"axis leftx 0"});  // the trip comes back; the buttons are still down
+  EXPECT_EQ(Keys(), std::set<Key>{});
+  Run({"release a", "press a"});
+  EXPECT_EQ(Keys(), std::set<Key>{Key::Space});
+}
+
+TEST_F(PadTest, PluggedInLateWorksAndPulledOutLetsGo) {
+  EXPECT_FALSE(pad_.Connected());
+  Run({"plug", "press rightshoulder", "press dpleft"});
+  EXPECT_EQ(Keys(), (std::set<Key>{Key::X, Key::Left}));
+  std::string error;
+  ASSERT_TRUE(virtualPad_.Run("unplug", error));
+  bool released = false;
+  for (const PadChange& c : pad_.Poll()) {
+    tripKeys_.Apply(c, true);
+    released |= c.button == PadButton::ShoulderR && !c.down;
+  }
+  EXPECT_TRUE(released);
+  EXPECT_FALSE(pad_.Connected());
+  EXPECT_EQ(Keys(), std::set<Key>{});
+  // Plugged in again, it plays again.
+  Run({"plug", "press leftshoulder"});
+  EXPECT_EQ(Keys(), std::set<Key>{Key::Z});
+}
+
+TEST_F(PadTest, ScriptLinesTheVirtualPadDoesNotTakeAreRefused) {
+  for (const char* line : {"press a", "plug", "press nosuchbutton", "axis leftx", "axis leftx 40000", "wiggle"}) {
+    SCOPED_TRACE(line);
+    std::string error;
+    const bool ok = virtualPad_.Run(line, error);
+    EXPECT_EQ(ok, std::string(line) == "plug");
+    EXPECT_EQ(error.empty(), ok);
+  }
+}
+
+// ----- the focus on the windows' model
+
+Window Grid() {
+  // Two rows of two buttons, a check box under them, and controls the pad
+  // must pass over: hidden, disabled, cut off below the window, a label.
+  Window w;
+  w.width = 300;
+  w.height = 200;
+  auto add = [&w](const std::string& name, Kind kind, int x, int y) {
+    Control c;
+    c.kind = kind, c.x = x, c.y = y, c.w = 100, c.h = 40;
+    w.controls[name] = c;
+  };
+  add("topLeft", Kind::Button, 10, 10);
+  add("topRight", Kind::Button, 150, 10);
+  add("bottomLeft", Kind::Button, 10, 70);
+  add("bottomRight", Kind::Button, 150, 70);
+  add("box", Kind::Check, 150, 130);
+  add("hidden", Kind::Button, 80, 130);
+  w.controls["hidden"].visible = false;
+  add("off", Kind::Button, 10, 130);
+  w.controls["off"].enabled = false;
+  add("below", Kind::Button, 10, 200);
+  add("words", Kind::Label, 10, 160);
+  add("picture", Kind::Picture, 150, 160);
+  return w;
+}
+
+TEST(PadFocusTest, TargetsAreTheShownEnabledButtonsAndBoxesInReadingOrder) {
+  EXPECT_EQ(PadTargets(Grid()), (std::vector<std::string>{"topLeft", "topRight", "bottomLeft", "bottomRight", "box"}));
+}
+
+TEST(PadFocusTest, PushesMoveToTheNearestTargetThatWay) {
+  const Window w = Grid();
+  struct Case {
+    const char* from;
+    PadMove move;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"topLeft", PadMove::Right, "topRight"},   {"topLeft", PadMove::Down, "bottomLeft"},
+      {"topRight", PadMove::Left, "topLeft"},    {"bottomLeft", PadMove::Up, "topLeft"},
+      {"bottomLeft", PadMove::Down, "box"},      {"bottomRight", PadMove::Down, "box"},
+      {"box", PadMove::Up, "bottomRight"},       {"topLeft", PadMove::Up, "topLeft"},  // nothing that way
+      {"topLeft", PadMove::Left, "topLeft"},     {"box", PadMove::Down, "box"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + std::to_string(static_cast<int>(c.move)));
+    EXPECT_EQ(PadStep(w, c.from, c.move), c.to);
+  }
+}
+
+TEST(PadFocusTest, FocusStartsFirstOrOnNoAndStaysWhileItsTargetDoes) {
+  Window w = Grid();
+  PadFocus focus;
+  EXPECT_EQ(focus.On(w, WindowId::opts), "topLeft");
+  focus.Move(w, WindowId::opts, PadMove::Down);
+  EXPECT_EQ(focus.On(w, WindowId::opts), "bottomLeft");
+  w.controls["bottomLeft"].visible = false;  // gone: back to the first
+  EXPECT_EQ(focus.On(w, WindowId::opts), "topLeft");
+
+  Window question;
+  question.height = 120;
+  for (const char* name : {"yes", "no"}) {
+    Control c;
+    c.kind = Kind::Button, c.x = name[0] == 'y' ? 80 : 168, c.y = 80, c.w = 72, c.h = 28;
+    question.controls[name] = c;
+  }
+  EXPECT_EQ(focus.On(question, WindowId::msgbox), "no");
+  EXPECT_EQ(focus.On(Window{}, WindowId::about), "");  // nothing to press
+}
+
+TEST(PadFocusTest, EveryControlOfTheGamesWindowsCanBeReachedFromTheFirst) {
+  Surfaces surfaces;
+  Harness harness(HarnessOptions{}, surfaces);
+  Ui& ui = harness.game().ui;
+  // Every button a window can show: the message box's three at once.
+  for (const char* b : {"yes", "no", "ok"}) ui[WindowId::msgbox][b].visible = true;
+  for (int i = 0; i < kWindowCount; ++i) {
+    const auto id = static_cast<WindowId>(i);
+    const Window& w = ui[id];
+    SCOPED_TRACE(w.name);
+    const std::vector<std::string> targets = PadTargets(w);
+    std::set<std::string> reached;
+    std::vector<std::string> todo{PadFocus().On(w, id)};
+    while (!todo.empty()) {
+      const std::string at = todo.back();
+      todo.pop_back();
+      if (!reached.insert(at).second) continue;
+      for (PadMove m : {PadMove::Up, PadMove::Down, PadMove::Left, PadMove::Right}) todo.push_back(PadStep(w, at, m));
+    }
+    EXPECT_EQ(reached, std::set<std::string>(targets.begin(), targets.end()));
+  }
+  EXPECT_EQ(PadTargets(ui[WindowId::Form2]).size(), 18u);  // 17 items and Go fishing!
+}
+
+}  // namespace
+}  // namespace tw
