@@ -660,6 +660,138 @@ def scenario_sound_error(screen, binary, outdir):
             game.expect_exit(1.0, 1, "the sound error box (%s)" % way_out)
 
 
+class Pad:
+    """SDL's virtual game controller inside the program, plugged in, pressed
+    and pulled out by the lines of a script file the program follows (one
+    line each time it reads the pad, every 20 ms)."""
+
+    def __init__(self, outdir, name):
+        self.path = os.path.join(outdir, name + ".pad")
+        open(self.path, "w").close()
+
+    def env(self):
+        return {"TIDEWAKE_TEST_PAD": self.path}
+
+    def send(self, *lines, settle=0.25):
+        with open(self.path, "a") as f:
+            f.write("".join(line + "\n" for line in lines))
+        time.sleep(settle)
+
+    def tap(self, button, settle=0.25):
+        self.send("press " + button, "release " + button, settle=settle)
+
+
+def ring_around(px, rect):
+    """Whether the pad's yellow focus ring is drawn round a control."""
+    x, y, w, h = rect
+    return px.count((x, y - 4, w, 4), yellowish) + px.count((x, y + h, w, 4), yellowish) > w
+
+
+def focus_on(game, name, rect, timeout=2):
+    return wait_until(lambda: ring_around(game.grab(name), rect), timeout)
+
+
+FORM1_TARGETS = [FORM1[b] for b in ("Command1", "Command2", "Command4", "Command3")] + \
+    [(656 + 40 * i, 320, 32, 32) for i in range(3)]
+
+
+def no_ring_in_play(game, what):
+    px = game.grab("Form1")
+    for rect in FORM1_TARGETS:
+        check(not ring_around(px, rect), "a focus ring on the game window during play (%s)" % what)
+
+
+def boat_x(game):
+    """The middle of the boat's red hull on the game window."""
+    px = game.grab("Form1")
+    xs = [x for y in range(88, 140, 2) for x in range(8, 648)
+          if (lambda p: p[0] > 170 and p[1] < 110 and p[2] < 100)(px.at(x, y))]
+    check(len(xs) > 100, "the boat cannot be found on the game window")
+    return sum(xs) / len(xs)
+
+
+def scenario_pad(screen, binary, outdir):
+    pad = Pad(outdir, "pad")
+    with Game(screen, binary, outdir, "pad", extra_env=pad.env()) as game:
+        game.wait_shown({"splash"}, timeout=15)
+        check(not ring_around(game.grab("splash"), SPLASH["cmdnew"]), "a focus ring with no pad plugged in")
+        # Plugged in, the pad puts its focus on the first button; the d-pad
+        # moves it, A presses, B is a dialog's way out.
+        pad.send("plug")
+        check(focus_on(game, "splash", SPLASH["cmdnew"]), "no focus ring on NEW GAME once a pad is plugged in")
+        game.shot("focus", "splash")
+        pad.tap("dpdown")
+        check(focus_on(game, "splash", SPLASH["Command1"]), "the d-pad did not move the focus down to OPTIONS")
+        pad.tap("a")
+        game.wait_shown({"splash", "opts"})
+        check(focus_on(game, "opts", OPTS["aa_on"]), "no focus on the first option")
+        pad.tap("a")
+        check(ticked(game)["aa_on"], "A did not tick the focused option")
+        pad.tap("dpdown")
+        pad.tap("a")
+        check(not ticked(game)["talk_on"], "A did not clear \"Fish talk!\"")
+        game.shot("options", "opts")
+        pad.tap("b")
+        game.wait_shown({"splash"})
+        check(focus_on(game, "splash", SPLASH["Command1"]), "the focus did not come back to OPTIONS")
+        pad.tap("dpup")
+        pad.tap("a")
+        game.wait_shown({"Form1"})
+
+        # During the trip the pad plays, with no focus ring on the game window.
+        time.sleep(2.0)  # the opening banner
+        no_ring_in_play(game, "trip start")
+        x0 = boat_x(game)
+        pad.send("press rightshoulder", settle=1.0)
+        no_ring_in_play(game, "moving")
+        pad.send("release rightshoulder", settle=0.5)
+        x1 = boat_x(game)
+        check(x1 > x0 + 15, "the right shoulder did not move the boat (%.0f -> %.0f)" % (x0, x1))
+        game.shot("moved", "Form1")
+        # Pulled out while moving the boat left: its keys are let go.
+        pad.send("press leftshoulder", settle=0.6)
+        pad.send("unplug", settle=0.5)
+        x2 = boat_x(game)
+        check(x2 < x1 - 10, "the left shoulder did not move the boat (%.0f -> %.0f)" % (x1, x2))
+        time.sleep(1.0)
+        x3 = boat_x(game)
+        check(abs(x3 - x2) < 2, "the boat kept moving after the pad was pulled out (%.0f -> %.0f)" % (x2, x3))
+        # Plugged in again mid-trip, it plays at once.
+        pad.send("plug", "press rightshoulder", settle=0.8)
+        pad.send("release rightshoulder", settle=0.4)
+        x4 = boat_x(game)
+        check(x4 > x3 + 10, "a pad plugged in mid-trip did not move the boat (%.0f -> %.0f)" % (x3, x4))
+        no_ring_in_play(game, "plugged in mid-trip")
+
+        # Start pauses; the paused game window takes the focus; Start again resumes.
+        pad.tap("start", settle=0.4)
+        x, y, w, h = FORM1["Label8"]
+        check(game.grab("Form1").count((x, y, w, h), yellowish) > 150, "Start did not pause the trip")
+        check(not clock_moves(game, 1.2), "the clock runs while paused by the pad")
+        check(focus_on(game, "Form1", FORM1_TARGETS[4]), "no focus on the paused game window")
+        game.shot("paused", "Form1")
+        pad.tap("start", settle=0.4)
+        check(clock_moves(game, 1.2), "Start did not resume the trip")
+        no_ring_in_play(game, "resumed")
+
+        # QUIT from the pad: the question starts on No, B answers No, Yes ends the program.
+        pad.tap("start", settle=0.4)
+        for _ in range(4):
+            pad.tap("dpdown", settle=0.1)
+        check(focus_on(game, "Form1", FORM1["Command3"]), "the d-pad did not reach QUIT")
+        pad.tap("a")
+        game.wait_shown({"Form1", "msgbox"})
+        check(focus_on(game, "msgbox", MSGBOX["no"]), "the question does not start on No")
+        pad.tap("b")
+        game.wait_shown({"Form1"})
+        pad.tap("a")
+        game.wait_shown({"Form1", "msgbox"})
+        pad.tap("dpleft")
+        check(focus_on(game, "msgbox", MSGBOX["yes"]), "the d-pad did not move to Yes")
+        pad.tap("a", settle=0)
+        game.expect_exit(1.5, 0, "QUIT, Yes from the pad")
+
+
 SCENARIOS = [
     ("title_screen", scenario_title_screen),
     ("quit_title", scenario_quit_title),
@@ -672,6 +804,7 @@ SCENARIOS = [
     ("skip_shop", scenario_skip_shop),
     ("ending", scenario_ending),
     ("sound_error", scenario_sound_error),
+    ("pad", scenario_pad),
 ]
 
 
