@@ -1,11 +1,11 @@
 #include "app/game_host.h"
 
-#include "app/pad_host.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <chrono>
 #include <cstdlib>
+
+#include "app/pad_host.h"
 
 namespace tw {
 

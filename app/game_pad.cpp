@@ -46,8 +46,7 @@ void GamePad::OpenFirst() {
   padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
   // A button already held as the pad is plugged in counts as pressed.
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-    buttons_[static_cast<size_t>(b)] =
-        SDL_GameControllerGetButton(pad_, static_cast<SDL_GameControllerButton>(b)) != 0;
+    buttons_[static_cast<size_t>(b)] = SDL_GameControllerGetButton(pad_, static_cast<SDL_GameControllerButton>(b)) != 0;
   for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
     axes_[static_cast<size_t>(a)] = SDL_GameControllerGetAxis(pad_, static_cast<SDL_GameControllerAxis>(a));
 }
@@ -99,7 +98,8 @@ void GamePad::Derive(std::vector<PadChange>& changes) {
     return held_[Index(b)] ? v > kStickRelease : v > kStickPress;
   };
   PadButtons now{};
-  now[Index(PadButton::Up)] = button(SDL_CONTROLLER_BUTTON_DPAD_UP) || pushed(SDL_CONTROLLER_AXIS_LEFTY, -1, PadButton::Up);
+  now[Index(PadButton::Up)] =
+      button(SDL_CONTROLLER_BUTTON_DPAD_UP) || pushed(SDL_CONTROLLER_AXIS_LEFTY, -1, PadButton::Up);
   now[Index(PadButton::Down)] =
       button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || pushed(SDL_CONTROLLER_AXIS_LEFTY, 1, PadButton::Down);
   now[Index(PadButton::Left)] =
@@ -112,8 +112,7 @@ void GamePad::Derive(std::vector<PadChange>& changes) {
   now[Index(PadButton::Start)] = button(SDL_CONTROLLER_BUTTON_START);
   now[Index(PadButton::ShoulderL)] = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
   now[Index(PadButton::ShoulderR)] = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-  const int trigger =
-      std::max(axes_[SDL_CONTROLLER_AXIS_TRIGGERLEFT], axes_[SDL_CONTROLLER_AXIS_TRIGGERRIGHT]);
+  const int trigger = std::max(axes_[SDL_CONTROLLER_AXIS_TRIGGERLEFT], axes_[SDL_CONTROLLER_AXIS_TRIGGERRIGHT]);
   now[Index(PadButton::Trigger)] =
       held_[Index(PadButton::Trigger)] ? trigger > kTriggerRelease : trigger > kTriggerPress;
   for (size_t i = 0; i < now.size(); ++i)

@@ -4,10 +4,10 @@
 // everything it held.
 #pragma once
 
+#include <SDL_gamecontroller.h>
+
 #include <array>
 #include <vector>
-
-#include <SDL_gamecontroller.h>
 
 #include "platform/services.h"
 
@@ -48,7 +48,7 @@ class GamePad {
   SDL_GameController* pad_ = nullptr;
   int padId_ = -1;
   std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons_{};  // SDL's buttons, by SDL's numbering
-  std::array<int, SDL_CONTROLLER_AXIS_MAX> axes_{};      // SDL's axes, by SDL's numbering
+  std::array<int, SDL_CONTROLLER_AXIS_MAX> axes_{};        // SDL's axes, by SDL's numbering
   PadButtons held_{};
 };
 

@@ -81,6 +81,7 @@ void PadHost::Poll() {
     if (stopped_) return;
   }
   keys_.SetPad(tripKeys_.Keys(pad_.Held()));
+  NameShopItem();
   Sync();
   timer_.start(pad_.Connected() || script_ ? kPadPeriod : kPlugCheckPeriod);
 }
@@ -118,10 +119,22 @@ void PadHost::Press(PadButton button) {
       return;
     default: return;
   }
-  // Resting on a shop item names it, as the mouse passing over it does.
-  const std::string& target = focus_.On(w, front);
-  if (front == WindowId::Form2 && target.rfind("item(", 0) == 0) host_.Hover(front, target);
   Sync();
+}
+
+void PadHost::NameShopItem() {
+  // The shop item under the focus is named, as the mouse passing over it
+  // names it: once each time the focus comes to rest on another one.
+  Game& game = host_.game();
+  const auto& order = game.ui.Order();
+  if (!pad_.Connected() || order.empty() || order.front() != WindowId::Form2) {
+    named_.clear();
+    return;
+  }
+  const std::string target = focus_.On(game.ui[WindowId::Form2], WindowId::Form2);
+  if (target == named_) return;
+  named_ = target;
+  if (target.rfind("item(", 0) == 0) host_.Hover(WindowId::Form2, target);
 }
 
 void PadHost::Sync() {

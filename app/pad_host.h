@@ -51,15 +51,17 @@ class PadHost final : public QObject {
   // and while the game stands still over a won game).
   bool Navigable(WindowId front) const;
   void Press(PadButton button);
+  void NameShopItem();
 
   GameHost& host_;
   QtKeys& keys_;
   GamePad pad_;
   PadKeys tripKeys_;
   PadFocus focus_;
-  std::unique_ptr<VirtualPadScript> script_;  // test runs only
+  std::unique_ptr<VirtualPadScript> script_;      // test runs only
   std::array<FocusRing*, kWindowCount> rings_{};  // owned by their windows
   QTimer timer_;
+  std::string named_;  // the shop item last named
   bool stopped_ = false;
 };
 

@@ -83,7 +83,7 @@ TEST_F(PadTest, StickLetGoPastItsMarginReleases) {
 TEST_F(PadTest, ButtonPressedOutsideTheTripHoldsNothingUntilPressedAgain) {
   Run({"plug"});
   Run({"press a", "press rightshoulder"}, false);  // OK on a dialog, say
-  Run({"axis leftx 0"});  // the trip comes back; the buttons are still down
+  Run({"axis leftx 0"});                           // the trip comes back; the buttons are still down
   EXPECT_EQ(Keys(), std::set<Key>{});
   Run({"release a", "press a"});
   EXPECT_EQ(Keys(), std::set<Key>{Key::Space});
@@ -158,11 +158,11 @@ TEST(PadFocusTest, PushesMoveToTheNearestTargetThatWay) {
     const char* to;
   };
   const Case cases[] = {
-      {"topLeft", PadMove::Right, "topRight"},   {"topLeft", PadMove::Down, "bottomLeft"},
-      {"topRight", PadMove::Left, "topLeft"},    {"bottomLeft", PadMove::Up, "topLeft"},
-      {"bottomLeft", PadMove::Down, "box"},      {"bottomRight", PadMove::Down, "box"},
-      {"box", PadMove::Up, "bottomRight"},       {"topLeft", PadMove::Up, "topLeft"},  // nothing that way
-      {"topLeft", PadMove::Left, "topLeft"},     {"box", PadMove::Down, "box"},
+      {"topLeft", PadMove::Right, "topRight"}, {"topLeft", PadMove::Down, "bottomLeft"},
+      {"topRight", PadMove::Left, "topLeft"},  {"bottomLeft", PadMove::Up, "topLeft"},
+      {"bottomLeft", PadMove::Down, "box"},    {"bottomRight", PadMove::Down, "box"},
+      {"box", PadMove::Up, "bottomRight"},     {"topLeft", PadMove::Up, "topLeft"},  // nothing that way
+      {"topLeft", PadMove::Left, "topLeft"},   {"box", PadMove::Down, "box"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " " + std::to_string(static_cast<int>(c.move)));

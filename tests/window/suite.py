@@ -316,7 +316,8 @@ OPTS = {"aa_on": (24, 64, 209, 25), "talk_on": (24, 104, 177, 25), "mus_on": (24
         "sfx_on": (24, 184, 177, 25), "Command1": (28, 240, 97, 41), "Command2": (156, 240, 97, 41)}
 ABOUT = {"Command1": (211, 416, 73, 25)}
 MSGBOX = {"yes": (80, 80, 72, 28), "no": (168, 80, 72, 28), "ok": (124, 80, 72, 28)}
-FORM2 = {"item0": (5, 36, 224, 172), "item5": (644, 80, 41, 94), "Command2": (712, 528, 81, 43)}
+FORM2 = {"item0": (5, 36, 224, 172), "item1": (257, 27, 48, 219), "item5": (644, 80, 41, 94),
+         "Command2": (712, 528, 81, 43)}
 FORM3 = {"Command1": (84, 232, 73, 41), "Command2": (197, 232, 73, 41)}
 
 GAME_KEYS = ["Left", "Right", "space", "z", "x", "a", "s", "Return", "Up", "p", "Tab", "Down"]
@@ -774,7 +775,7 @@ def scenario_pad(screen, binary, outdir):
         check(clock_moves(game, 1.2), "Start did not resume the trip")
         no_ring_in_play(game, "resumed")
 
-        # QUIT from the pad: the question starts on No, B answers No, Yes ends the program.
+        # QUIT from the pad: the question starts on No, and B answers No.
         pad.tap("start", settle=0.4)
         for _ in range(4):
             pad.tap("dpdown", settle=0.1)
@@ -784,6 +785,30 @@ def scenario_pad(screen, binary, outdir):
         check(focus_on(game, "msgbox", MSGBOX["no"]), "the question does not start on No")
         pad.tap("b")
         game.wait_shown({"Form1"})
+        pad.tap("start", settle=0.4)
+
+        # The trip won: GO SHOPPING, an item's dialog and back, then Go fishing!
+        game.key("F9")
+        game.wait_shown({"Form1", "splash"}, timeout=8)
+        check(focus_on(game, "splash", SPLASH["cmdnew"]), "no focus on GO SHOPPING")
+        pad.tap("a")
+        game.wait_shown({"Form2"})
+        check(focus_on(game, "Form2", FORM2["item1"]), "no focus on the shop's first item")
+        pad.tap("a")
+        game.wait_shown({"Form2", "Form3"})
+        pad.tap("b")
+        game.wait_shown({"Form2"})
+        for move in ["dpdown"] * 3 + ["dpright"] * 6:
+            pad.tap(move, settle=0.1)
+        check(focus_on(game, "Form2", FORM2["Command2"]), "the d-pad did not reach Go fishing!")
+        game.shot("shop", "Form2")
+        pad.tap("a")
+        game.wait_shown({"Form1"})
+        check(clock_moves(game, 2.5), "trip 2 does not run")
+
+        # QUIT, Yes from the pad ends the program.
+        pad.tap("start", settle=0.4)
+        check(focus_on(game, "Form1", FORM1["Command3"]), "the focus did not stay on QUIT")
         pad.tap("a")
         game.wait_shown({"Form1", "msgbox"})
         pad.tap("dpleft")
