@@ -763,6 +763,20 @@ def scenario_pad(screen, binary, outdir):
         x4 = boat_x(game)
         check(x4 > x3 + 10, "a pad plugged in mid-trip did not move the boat (%.0f -> %.0f)" % (x3, x4))
         no_ring_in_play(game, "plugged in mid-trip")
+        # A shoulder still held when the game window gets the focus back holds
+        # nothing: the trip comes back still, until it is pressed again.
+        pad.send("press rightshoulder", settle=0.1)
+        game.click_control("Form1", FORM1["Command1"])
+        game.wait_shown({"Form1", "opts"})
+        game.key("Escape")
+        game.wait_shown({"Form1"})
+        x5 = boat_x(game)
+        time.sleep(1.0)
+        x6 = boat_x(game)
+        check(abs(x6 - x5) < 2, "a shoulder held over OPTIONS moved the boat after it (%.0f -> %.0f)" % (x5, x6))
+        pad.send("release rightshoulder", "press rightshoulder", settle=0.6)
+        pad.send("release rightshoulder", settle=0.4)
+        check(boat_x(game) > x6 + 10, "the shoulder pressed again did not move the boat")
 
         # Start pauses; the paused game window takes the focus; Start again resumes.
         pad.tap("start", settle=0.4)
