@@ -150,8 +150,12 @@ void PadHost::Sync() {
       if (ring->isVisible()) ring->hide();
       continue;
     }
-    const Control& c = *game.ui[id].Find(target);
-    const QRect r(c.x - kRingMargin, c.y - kRingMargin, c.w + 2 * kRingMargin, c.h + 2 * kRingMargin);
+    // Round the control's widget as the window shows it.
+    const QWidget* view = ring->parentWidget();
+    const QWidget* control = view->findChild<QWidget*>(QString::fromStdString(target));
+    if (!control) continue;
+    const QRect r = QRect(control->mapTo(view, QPoint(0, 0)), control->size())
+                        .adjusted(-kRingMargin, -kRingMargin, kRingMargin, kRingMargin);
     if (ring->geometry() != r) ring->setGeometry(r);
     if (!ring->isVisible()) ring->show();
     ring->raise();

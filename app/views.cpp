@@ -262,6 +262,7 @@ void WindowView::Build() {
       }
     }
     widget->setGeometry(c.x - ox, c.y - oy, c.w, c.h);
+    widget->setObjectName(QString::fromStdString(name));  // found by name (the pad's focus ring)
     widgets_[name] = widget;
   }
   // Labels over the play field stay on top of it; the disabled shapes over their tracks.
