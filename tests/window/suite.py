@@ -360,10 +360,17 @@ def press_game_keys(game, expect):
 
 
 def clock_moves(game, seconds=1.6):
+    """Whether the trip clock shows another second within `seconds` (and a
+    grace period, so a busy machine is not taken for a stopped clock)."""
+    a = game.grab("Form1")
+    return bool(wait_until(lambda: not same_region(a, game.grab("Form1"), FORM1["Label7"]), seconds + 2.0, step=0.2))
+
+
+def clock_stands(game, seconds=1.3):
+    """Whether the trip clock shows the same second for all of `seconds`."""
     a = game.grab("Form1")
     time.sleep(seconds)
-    b = game.grab("Form1")
-    return not same_region(a, b, FORM1["Label7"])
+    return same_region(a, game.grab("Form1"), FORM1["Label7"])
 
 
 # ----------------------------------------------------------------- scenarios
@@ -469,7 +476,7 @@ def scenario_trip(screen, binary, outdir):
         x, y, w, h = FORM1["Label8"]
         letters = px.count((x, y, w, h), yellowish)
         check(letters > 150, "PAUSED is not shown (%d yellow pixels)" % letters)
-        check(not clock_moves(game, 1.3), "the clock runs while paused")
+        check(clock_stands(game, 1.3), "the clock runs while paused")
         game.key("p", settle=0.2)
         check(game.grab("Form1").count((x, y, w, h), yellowish) < 20, "PAUSED stays after resuming")
         check(clock_moves(game), "the clock does not run after resuming")
@@ -782,7 +789,7 @@ def scenario_pad(screen, binary, outdir):
         pad.tap("start", settle=0.4)
         x, y, w, h = FORM1["Label8"]
         check(game.grab("Form1").count((x, y, w, h), yellowish) > 150, "Start did not pause the trip")
-        check(not clock_moves(game, 1.2), "the clock runs while paused by the pad")
+        check(clock_stands(game, 1.2), "the clock runs while paused by the pad")
         check(focus_on(game, "Form1", FORM1_TARGETS[4]), "no focus on the paused game window")
         game.shot("paused", "Form1")
         pad.tap("start", settle=0.4)
