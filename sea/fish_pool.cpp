@@ -39,8 +39,11 @@ void Game::UpdateSeaLife() {
       f.y = static_cast<int16_t>(f.y - 4);
     }
     // The respawn roll: one frame in fifteen a free or departed slot may
-    // receive a creature, if the drawn species' rarity allows.
-    if (f.name.empty() || f.x < -cw || f.x > kFieldW + cw) {
+    // receive a creature, if the drawn species' rarity allows. A catch on
+    // the harpoon or on its way into the boat has not departed, wherever
+    // the harpoon has carried it.
+    const bool departed = !f.hooked && !f.landed && (f.x < -cw || f.x > kFieldW + cw);
+    if (f.name.empty() || departed) {
       if (Floor(Rnd() * 15) == 0) {
         const int k = std::min(Floor(Rnd() * 20), 19);
         if (Floor(Rnd() * 1000) + 1 <= s.species[static_cast<size_t>(k)].rarity) SpawnFish(static_cast<int>(i), k);

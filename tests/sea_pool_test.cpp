@@ -119,6 +119,32 @@ TEST_F(PoolTest, OnlyACreatureBeyondAFullCellOutsideTheFieldIsRolledFor) {
   }
 }
 
+TEST_F(PoolTest, ACatchCarriedOffTheFieldIsNeverRolledFor) {
+  // The best harpoons reach well past the left edge: a catch on the tip or
+  // rising into the boat there is not a creature that swam away.
+  struct Case {
+    bool hooked, landed;
+    const char* note;
+  };
+  const Case cases[] = {{true, false, "on the harpoon"}, {false, true, "landed"}, {true, true, "landed by a blast"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    BuildSea(1, 1);
+    st().tipX = -326;
+    st().tipY = 300;
+    Fish& f = Place(0, 3, -358, 268);
+    f.hooked = c.hooked;
+    f.landed = c.landed;
+    random_.drawn = 0;
+    // A roll, were there one, would pass and put a Black fish in the slot.
+    Script({Pick(0, 15), Pick(1, 20), Pick(0, 1000), 0.0, 0.0});
+    game().UpdateSeaLife();
+    EXPECT_EQ(st().fishPool[0].name, "Clown fish");
+    EXPECT_EQ(random_.drawn, 0);
+    random_.queue.clear();
+  }
+}
+
 TEST_F(PoolTest, WavesMoveJelliesAndSeahorsesOverTheirPosition) {
   struct Case {
     int species, x, dy;
