@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace tw {
 
@@ -16,6 +17,18 @@ constexpr int kOpenAudioFailed = 2;
 constexpr int kLoopVolume = MIX_MAX_VOLUME * 6 / 10;
 constexpr int kMusicVolume = MIX_MAX_VOLUME * 8 / 10;
 constexpr uint32_t kStreamBase = 0x10000;
+// Our largest sound file is a few megabytes; anything far bigger is not one.
+constexpr std::uintmax_t kMaxSoundFileBytes = 64u << 20;
+
+// Only a regular file of a sane size is handed to the decoder: a link to a
+// device that never ends, or a pipe, would hold start-up for ever.
+bool LoadableSoundFile(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) return false;
+  const auto size = std::filesystem::file_size(path, ec);
+  return !ec && size <= kMaxSoundFileBytes;
+}
 
 }  // namespace
 
@@ -43,7 +56,7 @@ bool SdlSoundOutput::Init() {
 }
 
 uint32_t SdlSoundOutput::SampleLoad(const std::string& path, bool loop) {
-  if (!open_) return 0;
+  if (!open_ || !LoadableSoundFile(path)) return 0;
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
   if (!chunk) return 0;  // missing or unreadable: plays nothing
   if (loop) Mix_VolumeChunk(chunk, kLoopVolume);
@@ -70,7 +83,7 @@ bool SdlSoundOutput::ChannelIsActive(uint32_t sample) {
 }
 
 uint32_t SdlSoundOutput::StreamCreateFile(const std::string& path) {
-  if (!open_) return 0;
+  if (!open_ || !LoadableSoundFile(path)) return 0;
   Mix_Music* music = Mix_LoadMUS(path.c_str());
   if (!music) return 0;
   const uint32_t handle = kStreamBase + nextStream_++;

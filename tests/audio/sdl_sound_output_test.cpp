@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace tw {
 namespace {
 
@@ -58,6 +60,27 @@ TEST_F(SdlSoundTest, MissingOrBrokenFilesPlayNothing) {
   out.SampleStop(0);
   EXPECT_FALSE(out.ChannelIsActive(0));
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(SdlSoundTest, OnlyRegularFilesOfASaneSizeAreLoaded) {
+  // A pipe or a link to an endless device would hold start-up for ever.
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / "tidewake-odd-sound";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.wav");
+  fs::create_symlink("/dev/zero", dir / "zero.wav");
+  ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
+  std::ofstream(dir / "huge.mp3").close();
+  fs::resize_file(dir / "huge.mp3", 200u << 20);  // sparse: takes no room
+  fs::copy_file(MusicFolder() + "/cash.wav", dir / "cash.wav");
+  fs::create_symlink(dir / "cash.wav", dir / "link.wav");
+  for (const char* name : {"folder.wav", "zero.wav", "fifo.wav", "huge.mp3"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(out.SampleLoad((dir / name).string(), false), 0u);
+    EXPECT_EQ(out.StreamCreateFile((dir / name).string()), 0u);
+  }
+  EXPECT_NE(out.SampleLoad((dir / "link.wav").string(), false), 0u);  // a link to a real file is fine
+  fs::remove_all(dir);
 }
 
 }  // namespace
