@@ -2,10 +2,26 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace tw {
 
-Control& Window::operator[](const std::string& control) { return controls[control]; }
+Control& Window::Add(const std::string& control, const Control& c) { return controls[control] = c; }
+
+Control& Window::operator[](const std::string& control) {
+  return const_cast<Control&>(static_cast<const Window&>(*this)[control]);
+}
+
+const Control& Window::operator[](const std::string& control) const {
+  const auto it = controls.find(control);
+  if (it == controls.end()) throw std::logic_error("window " + name + " has no control " + control);
+  return it->second;
+}
+
+Control* Window::Find(const std::string& control) {
+  const auto it = controls.find(control);
+  return it == controls.end() ? nullptr : &it->second;
+}
 
 const Control* Window::Find(const std::string& control) const {
   const auto it = controls.find(control);
@@ -19,6 +35,12 @@ Ui::Ui() {
 
 Window* Ui::Find(const std::string& name) {
   for (auto& w : windows_)
+    if (w.name == name) return &w;
+  return nullptr;
+}
+
+const Window* Ui::Find(const std::string& name) const {
+  for (const auto& w : windows_)
     if (w.name == name) return &w;
   return nullptr;
 }

@@ -39,7 +39,13 @@ struct Window {
   int height = 0;
   std::map<std::string, Control> controls;
 
+  // Only the layouts make controls. Looking up a name the layout never made
+  // is a fault in the code that asks: it throws std::logic_error naming both.
+  Control& Add(const std::string& control, const Control& c);
   Control& operator[](const std::string& control);
+  const Control& operator[](const std::string& control) const;
+  // Null for a name the layout never made.
+  Control* Find(const std::string& control);
   const Control* Find(const std::string& control) const;
 };
 
@@ -53,6 +59,7 @@ class Ui {
   Window& operator[](WindowId id) { return windows_[static_cast<size_t>(id)]; }
   const Window& operator[](WindowId id) const { return windows_[static_cast<size_t>(id)]; }
   Window* Find(const std::string& name);
+  const Window* Find(const std::string& name) const;
 
   // Showing a window puts it in front; hiding takes it out of the order.
   void Show(WindowId id, bool modal);
