@@ -43,12 +43,16 @@ void Game::ShowWindow(WindowId id, bool modal) {
     if (id == WindowId::Form2) LoadForm2();
   }
   ui.Show(id, modal);
-  UpdateActivation();
 }
 
-void Game::HideWindow(WindowId id) {
-  ui.Hide(id);
-  UpdateActivation();
+void Game::HideWindow(WindowId id) { ui.Hide(id); }
+
+Game::EventScope::~EventScope() {
+  if (--game_.eventDepth_ == 0) {
+    ++game_.eventDepth_;  // the handlers run as part of this event
+    game_.UpdateActivation();
+    --game_.eventDepth_;
+  }
 }
 
 void Game::UpdateActivation() {
@@ -85,6 +89,7 @@ void Game::ShowMessage(const std::string& text, const std::string& title, bool y
 }
 
 bool Game::AnswerMessage(Answer answer) {
+  EventScope event(*this);
   if (!ui[WindowId::msgbox].visible || Frozen()) return false;
   const MsgAction action = ui.pendingMsg;
   ui.pendingMsg = MsgAction::None;
@@ -97,19 +102,45 @@ bool Game::AnswerMessage(Answer answer) {
     case MsgAction::Quit:
       if (answer == Answer::Yes) QuitGame();
       break;
-    case MsgAction::Shopkeeper:
+    case MsgAction::Shopkeeper: HideWindow(WindowId::Form3); break;
     case MsgAction::None: break;
   }
   return true;
 }
 
-bool Game::Click(const std::string& window, const std::string& control) {
-  if (Frozen() || quitRequested_) return false;
-  Window* w = ui.Find(window);
-  if (!w) return false;
-  const auto id = static_cast<WindowId>(w - &ui[WindowId::splash]);
+Reach Game::ReachOf(const std::string& window, const std::string& control) const {
+  if (Frozen() || quitRequested_) return Reach::Frozen;
+  const Window* w = ui.Find(window);
+  if (!w) return Reach::Unknown;
   const Control* c = w->Find(control);
-  if (!c || !c->visible || !c->enabled || !ui.Reachable(id)) return false;
+  if (!c) return Reach::Unknown;
+  if (!w->visible) return Reach::WindowHidden;
+  if (!ui.Reachable(static_cast<WindowId>(w - &ui[WindowId::splash]))) return Reach::BehindModal;
+  if (!c->visible) return Reach::Hidden;
+  if (!c->enabled) return Reach::Disabled;
+  // A window cut shorter than its layout hides what lies below its edge.
+  if (c->x >= w->width || c->y >= w->height || c->x + c->w <= 0 || c->y + c->h <= 0) return Reach::Outside;
+  return Reach::Reached;
+}
+
+const char* ReachName(Reach r) {
+  switch (r) {
+    case Reach::Reached: return "reached";
+    case Reach::Unknown: return "no such control";
+    case Reach::Frozen: return "the game takes no events now";
+    case Reach::WindowHidden: return "its window is not shown";
+    case Reach::BehindModal: return "its window is behind a modal window";
+    case Reach::Hidden: return "it is hidden";
+    case Reach::Disabled: return "it is disabled";
+    case Reach::Outside: return "it lies outside its window";
+  }
+  return "";
+}
+
+bool Game::Click(const std::string& window, const std::string& control) {
+  EventScope event(*this);
+  if (ReachOf(window, control) != Reach::Reached) return false;
+  const auto id = static_cast<WindowId>(ui.Find(window) - &ui[WindowId::splash]);
   switch (id) {
     case WindowId::splash: ClickSplash(control); break;
     case WindowId::Form1: ClickForm1(control); break;
@@ -124,17 +155,16 @@ bool Game::Click(const std::string& window, const std::string& control) {
 }
 
 bool Game::SetCheck(const std::string& window, const std::string& control, int value) {
-  if (Frozen()) return false;
-  Window* w = ui.Find(window);
-  if (!w) return false;
-  Control* c = &(*w)[control];
-  const auto id = static_cast<WindowId>(w - &ui[WindowId::splash]);
-  if (c->kind != Kind::Check || !c->visible || !c->enabled || !ui.Reachable(id)) return false;
-  c->checked = value != 0 ? 1 : 0;
+  EventScope event(*this);
+  if (ReachOf(window, control) != Reach::Reached) return false;
+  Control& c = (*ui.Find(window))[control];
+  if (c.kind != Kind::Check) return false;
+  c.checked = value != 0 ? 1 : 0;
   return true;
 }
 
 bool Game::Hover(const std::string& window, const std::string& control) {
+  EventScope event(*this);
   if (Frozen()) return false;
   Window* w = ui.Find(window);
   if (!w || !w->visible) return false;
@@ -156,6 +186,7 @@ bool Game::Hover(const std::string& window, const std::string& control) {
 }
 
 bool Game::Pump() {
+  EventScope event(*this);
   if (quitRequested_) return false;
   if (sequence_ != Sequence::None) {
     StepSequence();

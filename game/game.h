@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "audio/sound_output.h"
@@ -28,6 +29,12 @@ enum class Sequence { None, VictoryFreeze, Ending };
 
 enum class Answer { Yes, No, Ok };
 
+// Whether a click can reach a control, and if not, why: the real window
+// delivers no click to a hidden or disabled control, to one cut off below a
+// window's edge, or to a window behind a modal one.
+enum class Reach { Reached, Unknown, Frozen, WindowHidden, BehindModal, Hidden, Disabled, Outside };
+const char* ReachName(Reach r);
+
 class Game {
  public:
   explicit Game(const Services& services);
@@ -48,6 +55,7 @@ class Game {
   // Events. They return false when the event does not reach the game (hidden
   // or disabled control, a window behind a modal one, a frozen window).
   bool Click(const std::string& window, const std::string& control);
+  Reach ReachOf(const std::string& window, const std::string& control) const;
   bool SetCheck(const std::string& window, const std::string& control, int value);
   bool Hover(const std::string& window, const std::string& control);
   bool KeyPress(char key);
@@ -141,7 +149,22 @@ class Game {
 
  private:
   void BuildWindowLayouts();
-  // Keeps the activation handlers in step with the front window.
+  // Activation reaches the windows the way a windowing toolkit delivers it:
+  // once the event that showed or hid windows has been handled, and only to
+  // the window then in front. Every event the host delivers holds one of
+  // these for as long as the game handles it.
+  class EventScope {
+   public:
+    explicit EventScope(Game& game) : game_(game) { ++game_.eventDepth_; }
+    ~EventScope();
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+
+   private:
+    Game& game_;
+  };
+  // Runs the deactivation and activation handlers until the front window
+  // stays the one that was last activated.
   void UpdateActivation();
   void ShowWindow(WindowId id, bool modal);
   void HideWindow(WindowId id);
@@ -153,6 +176,11 @@ class Game {
   void ClickOpts(const std::string& control);
   void ClickAbout(const std::string& control);
   void StepSequence();
+  // A pause stops the trip clock part-way through its second; play goes on
+  // from the same point in that second, not from a fresh one.
+  void HoldClock();
+  void ReleaseClock();
+  void ResumeAfterDialog();
   bool Frozen() const { return sequence_ == Sequence::VictoryFreeze; }
   std::string MusicPath(const std::string& file) const;
 
@@ -164,6 +192,9 @@ class Game {
   Sequence sequence_ = Sequence::None;
   int sequenceStep_ = 0;
   uint32_t sequenceWait_ = 0;
+  int eventDepth_ = 0;
+  std::optional<uint32_t> clockHeld_;  // how far into its second the clock was held
+  bool dialogOverPause_ = false;       // a dialog opened over a game already paused
   bool hasActive_ = false;
   WindowId active_ = WindowId::splash;
 };

@@ -4,6 +4,7 @@
 namespace tw {
 
 bool Game::ProgramStart() {
+  EventScope event(*this);
   if (!services_.sound.Init()) {
     ShowSoundError("Can't initialize digital sound system");
     return false;

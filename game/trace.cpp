@@ -1,6 +1,7 @@
 #include "game/trace.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "game/game.h"
@@ -57,6 +58,10 @@ class Json {
   void Value(bool v) { Sep(), out += v ? "true" : "false"; }
   void Value(float v) {
     Sep();
+    // JSON has no infinities or NaN; they are written as strings so that a
+    // reader still parses the line and can tell the value went wrong.
+    if (std::isnan(v)) return String("NaN");
+    if (std::isinf(v)) return String(v > 0 ? "Infinity" : "-Infinity");
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
@@ -251,8 +256,8 @@ void WriteWindows(Json& j, const Ui& ui) {
 
 }  // namespace
 
-std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick,
-                      const std::vector<std::string>& sounds) {
+std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick, const std::vector<std::string>& sounds,
+                      const std::vector<std::string>& notes) {
   const GameState& g = game.s;
   Json j;
   j.Open('{');
@@ -360,6 +365,13 @@ std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick,
   j.Open('[');
   for (const auto& snd : sounds) j.Value(snd);
   j.Close(']');
+  if (!notes.empty()) {
+    j.Key("refused");
+    j.Sep();
+    j.Open('[');
+    for (const auto& n : notes) j.Value(n);
+    j.Close(']');
+  }
   WriteWindows(j, ui);
   j.Close('}');
   return j.out;

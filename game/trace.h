@@ -10,6 +10,9 @@ namespace tw {
 
 class Game;
 
-std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick, const std::vector<std::string>& sounds);
+// `notes` (events the harness refused since the last line) appear only when
+// there are any.
+std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick, const std::vector<std::string>& sounds,
+                      const std::vector<std::string>& notes = {});
 
 }  // namespace tw

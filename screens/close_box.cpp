@@ -4,6 +4,7 @@
 namespace tw {
 
 bool Game::CloseWindow(WindowId id) {
+  EventScope event(*this);
   if (quitRequested_) return false;
   const Window& w = ui[id];
   if (!w.visible) return false;

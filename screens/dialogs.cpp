@@ -11,14 +11,14 @@ void Game::ClickOpts(const std::string& control) {
     opts["mus_on"].checked = 1;
     opts["sfx_on"].checked = 1;
   } else if (control == "Command2") {  // OK
-    s.paused = false;
+    ResumeAfterDialog();
     HideWindow(WindowId::opts);
   }
 }
 
 void Game::ClickAbout(const std::string& control) {
   if (control == "Command1") {
-    s.paused = false;
+    ResumeAfterDialog();
     HideWindow(WindowId::about);
   }
 }

@@ -53,8 +53,8 @@ void Game::ClickForm3(const std::string& control) {
     if (k < 0 || k > 16) return;
     ShopItem& item = s.inventory[static_cast<size_t>(k)];
     if (s.money < item.price) {
+      // The dialog stays behind the shopkeeper's words until they are answered.
       ShowMessage("Get some money, will ya?", "The shopkeeper says...", false, MsgAction::Shopkeeper);
-      HideWindow(WindowId::Form3);
       return;
     }
     PlaySound(s.sounds.sndCash);

@@ -16,7 +16,26 @@ void Harness::WriteTrace(std::ostream* trace, bool frameLine) {
   const auto sounds = sound_.TakeLog();
   std::optional<uint64_t> frame;
   if (frameLine) frame = game_->FramesRun();
-  *trace << TraceLine(*game_, frame, tick_.now, sounds) << '\n';
+  *trace << TraceLine(*game_, frame, tick_.now, sounds, refusals_) << '\n';
+  refusals_.clear();
+}
+
+void Harness::Wait(uint32_t ms, std::ostream* trace) {
+  // Everything due inside the wait runs at its own time: frames, the steps
+  // of a timed sequence, one after another.
+  uint32_t left = ms;
+  int idle = 0;
+  while (!game_->QuitRequested()) {
+    const int due = game_->NextWakeDelay();
+    if (due < 0 || static_cast<uint32_t>(due) > left) break;
+    // Something due at once that does not move on (no frame, nothing
+    // changes) must not hold the wait for ever.
+    if (due == 0 && ++idle > 16) break;
+    if (due > 0) idle = 0;
+    left -= static_cast<uint32_t>(due);
+    Advance(static_cast<uint32_t>(due), trace);
+  }
+  tick_.now += left;
 }
 
 bool Harness::Advance(uint32_t ms, std::ostream* trace) {
@@ -34,16 +53,32 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
     window = c.args[0].substr(0, dot);
     control = dot == std::string::npos ? "" : c.args[0].substr(dot + 1);
   };
+  // Only the layouts make controls: a name they never made is a fault in
+  // the script, not a click that missed.
+  auto known = [&](const std::string& window, const std::string& control) {
+    const Window* w = g.ui.Find(window);
+    if (!w || !w->Find(control)) throw ScriptError{c.line, "no control '" + control + "' on window " + window};
+  };
+  auto refused = [&](const std::string& window, const std::string& control) {
+    const std::string what = c.verb + " " + c.args[0] + " refused: " + ReachName(g.ReachOf(window, control));
+    note(what);
+    refusals_.push_back("line " + std::to_string(c.line) + ": " + what);
+  };
   std::string window, control;
   if (c.verb == "click") {
     target(window, control);
-    if (!g.Click(window, control)) note("click " + c.args[0] + " did nothing");
+    known(window, control);
+    if (!g.Click(window, control)) refused(window, control);
   } else if (c.verb == "hover") {
     target(window, control);
+    if (!control.empty()) known(window, control);
     if (!g.Hover(window, control)) note("hover " + c.args[0] + " did nothing");
   } else if (c.verb == "check") {
     target(window, control);
-    if (!g.SetCheck(window, control, static_cast<int>(c.number))) note("check " + c.args[0] + " did nothing");
+    known(window, control);
+    if (g.ui.Find(window)->Find(control)->kind != Kind::Check)
+      throw ScriptError{c.line, c.args[0] + " is not a check box"};
+    if (!g.SetCheck(window, control, static_cast<int>(c.number))) refused(window, control);
   } else if (c.verb == "answer") {
     if (!g.ui[WindowId::msgbox].visible) {
       note("no message box is open");
@@ -59,22 +94,26 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
   } else if (c.verb == "press") {
     if (!g.KeyPress(c.args[0][0])) note("press " + c.args[0] + " did nothing");
   } else if (c.verb == "give") {
+    // As the special catch gives items: the derived values and the list follow.
     g.s.inventory[static_cast<size_t>(c.number2)].count = static_cast<uint8_t>(c.number);
     g.DeriveItemValues();
+    g.RefreshItemList();
   } else if (c.verb == "frames") {
-    for (long i = 0; i < c.number && !g.QuitRequested(); ++i) Advance(options_.frameMs, trace);
+    for (long i = 0; i < c.number && !g.QuitRequested() && !(trace && !*trace); ++i) Advance(options_.frameMs, trace);
   } else if (c.verb == "wait") {
-    Advance(static_cast<uint32_t>(c.number), trace);
+    Wait(static_cast<uint32_t>(c.number), trace);
   } else if (c.verb == "snapshot") {
     WriteTrace(trace, false);
   } else if (c.verb == "dump") {
-    if (!g.surfaces().bbuffer.img.save(QString::fromStdString(c.args[0]), "PNG")) note("could not write " + c.args[0]);
+    if (!g.surfaces().bbuffer.img.save(QString::fromStdString(c.args[0]), "PNG"))
+      throw ScriptError{c.line, "dump: could not write " + c.args[0]};
   }
 }
 
 void Harness::Run(const std::vector<Command>& script, std::ostream* trace, std::ostream& notes) {
   for (const Command& c : script) {
-    if (game_->QuitRequested()) break;
+    // Nothing more can be written: the caller reports it.
+    if (game_->QuitRequested() || (trace && !*trace)) break;
     Execute(c, trace, notes);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -49,6 +50,8 @@ class Harness {
   void Execute(const Command& c, std::ostream* trace, std::ostream& notes);
   // Advances the clock and lets the game run what is due; true if a frame ran.
   bool Advance(uint32_t ms, std::ostream* trace);
+  // Lets ms pass, running everything that falls due on the way.
+  void Wait(uint32_t ms, std::ostream* trace);
   void WriteTrace(std::ostream* trace, bool frameLine);
 
  private:
@@ -58,6 +61,7 @@ class Harness {
   SeededRandom random_;
   RecordingSoundOutput sound_;
   std::unique_ptr<Game> game_;
+  std::vector<std::string> refusals_;  // clicks refused since the last trace line
 };
 
 }  // namespace tw

@@ -1,9 +1,15 @@
 // tidewake-sim: the whole game, headless, driven by a script.
 //
 //   tidewake-sim [--seed N] [--start-tick MS] [--frame-ms MS] [--script FILE] [--trace FILE]
+//
+// Exit status: 0 when the whole script ran and the trace was written, 2 for
+// a bad command line or script (nothing runs), 1 when the trace could not be
+// written.
 #include <QGuiApplication>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -11,8 +17,25 @@
 
 namespace {
 
+// Text from the command line or a script, made safe for a terminal: bytes
+// outside printable ASCII are shown as \xHH.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += ch;
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
 int Usage(const std::string& why) {
-  std::cerr << "tidewake-sim: " << why << "\n"
+  std::cerr << "tidewake-sim: " << Printable(why) << "\n"
             << "usage: tidewake-sim [--seed N] [--start-tick MS] [--frame-ms MS] [--script FILE] [--trace FILE]\n";
   return 2;
 }
@@ -21,6 +44,15 @@ bool Number(const char* text, uint64_t max, uint64_t& out) {
   const char* end = text + std::char_traits<char>::length(text);
   const auto r = std::from_chars(text, end, out);
   return r.ec == std::errc() && r.ptr == end && out <= max;
+}
+
+// Whether writing the trace would overwrite the script.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  const auto ca = std::filesystem::weakly_canonical(a, ec);
+  const auto cb = std::filesystem::weakly_canonical(b, ec);
+  return !ec && ca == cb;
 }
 
 }  // namespace
@@ -49,14 +81,20 @@ int main(int argc, char** argv) {
       return Usage("unknown option " + a);
     }
   }
+  if (!scriptPath.empty() && !tracePath.empty() && SameFile(scriptPath, tracePath))
+    return Usage("the trace " + tracePath + " would overwrite the script");
 
   std::vector<tw::Command> script;
   if (!scriptPath.empty()) {
-    std::ifstream in(scriptPath);
+    std::error_code ec;
+    if (std::filesystem::is_directory(scriptPath, ec)) return Usage("script " + scriptPath + " is a folder");
+    std::ifstream in(scriptPath, std::ios::binary);
     if (!in) return Usage("cannot read script " + scriptPath);
     tw::ScriptError error;
-    if (!tw::ParseScript(in, script, error)) {
-      std::cerr << scriptPath << ":" << error.line << ": " << error.reason << "\n";
+    const bool parsed = tw::ParseScript(in, script, error);
+    if (in.bad()) return Usage("error reading script " + scriptPath);
+    if (!parsed) {
+      std::cerr << Printable(scriptPath) << ":" << error.line << ": " << Printable(error.reason) << "\n";
       return 2;
     }
   }
@@ -80,8 +118,15 @@ int main(int argc, char** argv) {
   try {
     harness.Run(script, trace, std::cerr);
   } catch (const tw::ScriptError& e) {
-    std::cerr << scriptPath << ":" << e.line << ": " << e.reason << "\n";
+    std::cerr << Printable(scriptPath) << ":" << e.line << ": " << Printable(e.reason) << "\n";
     return 2;
+  }
+  if (trace) {
+    traceFile.close();
+    if (traceFile.fail()) {
+      std::cerr << "tidewake-sim: could not write the trace to " << Printable(tracePath) << "\n";
+      return 1;
+    }
   }
   return 0;
 }

@@ -46,11 +46,43 @@ bool KeyByName(const std::string& name, int& key) {
   return false;
 }
 
+namespace {
+
+// One line, without its end; false at the end of the input. A line longer
+// than `most` is cut there and `tooLong` set, so that endless input cannot
+// take all the memory.
+bool ReadLine(std::istream& in, std::string& text, size_t most, bool& tooLong) {
+  text.clear();
+  tooLong = false;
+  std::streambuf* buf = in.rdbuf();
+  int c = buf->sbumpc();
+  if (c == std::char_traits<char>::eof()) return false;
+  for (; c != std::char_traits<char>::eof() && c != '\n'; c = buf->sbumpc()) {
+    if (text.size() == most) {
+      tooLong = true;
+      return true;
+    }
+    text += static_cast<char>(c);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ParseScript(std::istream& in, std::vector<Command>& out, ScriptError& error) {
   std::string text;
   int lineNo = 0;
-  while (std::getline(in, text)) {
+  bool tooLong = false;
+  while (ReadLine(in, text, kMaxLineLength, tooLong)) {
     ++lineNo;
+    if (tooLong) {
+      error = {lineNo, "line longer than " + std::to_string(kMaxLineLength) + " characters"};
+      return false;
+    }
+    if (lineNo > kMaxLines) {
+      error = {lineNo, "script longer than " + std::to_string(kMaxLines) + " lines"};
+      return false;
+    }
     if (!text.empty() && text.back() == '\r') text.pop_back();
     std::istringstream words(text);
     Command c;
@@ -88,7 +120,10 @@ bool ParseScript(std::istream& in, std::vector<Command>& out, ScriptError& error
     } else if (v == "give") {
       if (!want(2)) return fail("give takes ITEM COUNT");
       if (!ParseLong(c.args[0], c.number2, 0, 16)) return fail("item must be 0..16, got '" + c.args[0] + "'");
-      if (!ParseLong(c.args[1], c.number, 0, 255)) return fail("count must be 0..255, got '" + c.args[1] + "'");
+      // A player owns at most one of each item and three depth charges.
+      const long most = c.number2 == 8 ? 3 : 1;
+      if (!ParseLong(c.args[1], c.number, 0, most))
+        return fail("count of item " + c.args[0] + " must be 0.." + std::to_string(most) + ", got '" + c.args[1] + "'");
     } else if (v == "frames") {
       if (!want(1) || !ParseLong(c.args[0], c.number, 0, 100000000))
         return fail("frames takes a count from 0 to 100000000");

@@ -20,6 +20,11 @@ struct ScriptError {
   std::string reason;
 };
 
+// Limits on what a script may be, so that endless input is refused rather
+// than read until memory runs out.
+inline constexpr size_t kMaxLineLength = 4096;
+inline constexpr int kMaxLines = 1000000;
+
 // Parses a whole script. On the first bad line, returns false with its
 // number and the reason.
 bool ParseScript(std::istream& in, std::vector<Command>& out, ScriptError& error);

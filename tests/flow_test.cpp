@@ -1,6 +1,7 @@
 // A game from trip to trip: judging a trip, the screen between trips, the
 // shop, the ending, restart and the dialogs.
 #include <algorithm>
+#include <functional>
 
 #include "tests/fixture.h"
 
@@ -24,6 +25,20 @@ class FlowTest : public GameTest {
   }
   const Window& W(WindowId id) { return game().ui[id]; }
   std::string Caption(WindowId id, const std::string& c) { return W(id).Find(c)->caption; }
+  // Whether the music is playing after these sound calls: the last stream
+  // call decides.
+  static bool MusicLeftPlaying(const std::vector<std::string>& log) {
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+      if (*it == "stop stream" || *it == "free stream") return false;
+      if (it->rfind("stream ", 0) == 0) return true;
+    }
+    return false;
+  }
+  void SetMusic(const char* window, int on) {
+    game().Click(window, "Command1");
+    game().SetCheck("opts", "mus_on", on);
+    game().Click("opts", "Command2");
+  }
 };
 
 TEST_F(FlowTest, AWonTripBanksTheMoneyUsesUpOneTripItemsAndOffersTheShop) {
@@ -196,6 +211,7 @@ TEST_F(FlowTest, TheShopSellsWhatThePlayerCanPayFor) {
   game().Click("Form3", "Command1");
   EXPECT_TRUE(W(WindowId::msgbox).visible);
   EXPECT_EQ(W(WindowId::msgbox).caption, "The shopkeeper says...");
+  EXPECT_TRUE(W(WindowId::Form3).visible);  // the dialog goes only once the words are answered
   EXPECT_EQ(st().Count(kDepthCharge), 2);
   ASSERT_TRUE(game().AnswerMessage(Answer::Ok));
   EXPECT_FALSE(W(WindowId::Form3).visible);
@@ -264,6 +280,108 @@ TEST_F(FlowTest, OptionsPauseTheGameAndDefaultsRestoreTheSettings) {
   const uint64_t frames = game().FramesRun();
   Frames(1);
   EXPECT_EQ(game().FramesRun(), frames + 1);
+}
+
+TEST_F(FlowTest, TheGameWindowIsActivatedOnlyOnceTheHandlerHasFinished) {
+  // PLAY AGAIN after a game lost with an engine: the new game owns none, so
+  // no engine loop may start, and the jukebox starts over on track 1.
+  NewGame();
+  st().inventory[kOutboardEngine].count = 1;
+  game().Click("Form1", "track(1)");
+  FinishTrip(0);
+  Sounds();
+  ASSERT_TRUE(game().Click("splash", "cmdnew"));  // PLAY AGAIN
+  auto log = Sounds();
+  EXPECT_FALSE(Has(log, "play engine.wav"));
+  EXPECT_FALSE(Has(log, "play engine_moving.wav"));
+  EXPECT_TRUE(Has(log, "stream T1.mp3 loop"));
+  EXPECT_TRUE(W(WindowId::Form1).Find("track(0)")->border);
+  EXPECT_FALSE(W(WindowId::Form1).Find("track(1)")->border);
+  game().Click("Form1", "Command1");
+  game().Click("opts", "Command2");
+  EXPECT_FALSE(Has(Sounds(), "play engine.wav"));
+
+  // GO SHOPPING passes the game window by: the sea does not start and stop.
+  FinishTrip(1000);
+  Sounds();
+  ASSERT_TRUE(game().Click("splash", "cmdnew"));
+  log = Sounds();
+  EXPECT_FALSE(Has(log, "play sea.wav"));
+  EXPECT_TRUE(W(WindowId::Form2).visible);
+}
+
+TEST_F(FlowTest, MusicSwitchedOffStaysOffAtNewGameAndRestart) {
+  SetMusic("splash", 0);
+  Sounds();
+  NewGame();
+  EXPECT_FALSE(MusicLeftPlaying(Sounds()));
+  for (int i = 0; i < 3; ++i) {
+    const Control& track = *W(WindowId::Form1).Find("track(" + std::to_string(i) + ")");
+    EXPECT_FALSE(track.border);
+    EXPECT_FALSE(track.enabled);
+  }
+  PastBanner();
+  game().Click("Form1", "Command4");
+  game().AnswerMessage(Answer::Yes);  // RESTART
+  EXPECT_FALSE(MusicLeftPlaying(Sounds()));
+  EXPECT_FALSE(W(WindowId::Form1).Find("track(0)")->border);
+
+  // Switched on again, the game window starts track 1.
+  SetMusic("Form1", 1);
+  EXPECT_TRUE(MusicLeftPlaying(Sounds()));
+}
+
+TEST_F(FlowTest, APauseCostsNoClockTime) {
+  // The clock's second goes on after the pause from where it stood.
+  struct Case {
+    const char* how;
+    std::function<void(Game&)> pause, resume;
+  };
+  const Case cases[] = {
+      {"P twice", [](Game& g) { g.KeyPress('p'); }, [](Game& g) { g.KeyPress('P'); }},
+      {"OPTIONS and OK", [](Game& g) { g.Click("Form1", "Command1"); }, [](Game& g) { g.Click("opts", "Command2"); }},
+      {"HELP and OK", [](Game& g) { g.Click("Form1", "Command2"); }, [](Game& g) { g.Click("about", "Command1"); }},
+  };
+  NewGame();
+  PastBanner();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const int16_t clock = st().tripClock;
+    // Run to the frame in which the clock steps.
+    for (int i = 0; i < 45 && st().tripClock == clock; ++i) Frames(1);
+    ASSERT_EQ(st().tripClock, clock - 1);
+    Frames(20);  // half a second into the next
+    c.pause(game());
+    Frames(200);
+    EXPECT_EQ(st().tripClock, clock - 1);
+    c.resume(game());
+    Frames(19);
+    EXPECT_EQ(st().tripClock, clock - 1);
+    Frames(1);
+    EXPECT_EQ(st().tripClock, clock - 2);
+  }
+}
+
+TEST_F(FlowTest, ADialogOpenedDuringAPauseLeavesTheGamePausedAsTheScreenSays) {
+  const std::pair<const char*, const char*> dialogs[] = {{"Command1", "opts"}, {"Command2", "about"}};
+  NewGame();
+  PastBanner();
+  for (const auto& [button, dialog] : dialogs) {
+    SCOPED_TRACE(dialog);
+    game().KeyPress('p');
+    Frames(1);
+    ASSERT_TRUE(game().Click("Form1", button));
+    ASSERT_TRUE(game().Click(dialog, std::string(dialog) == "opts" ? "Command2" : "Command1"));
+    EXPECT_TRUE(st().paused);
+    EXPECT_TRUE(W(WindowId::Form1).Find("Label8")->visible);
+    const uint64_t frames = game().FramesRun();
+    Frames(10);
+    EXPECT_EQ(game().FramesRun(), frames);
+    game().KeyPress('p');  // one P resumes
+    EXPECT_FALSE(W(WindowId::Form1).Find("Label8")->visible);
+    Frames(1);
+    EXPECT_EQ(game().FramesRun(), frames + 1);
+  }
 }
 
 TEST_F(FlowTest, SoundInitialisationFailureShowsTheErrorAndEnds) {

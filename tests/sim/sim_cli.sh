@@ -30,4 +30,36 @@ set -e
 [ "$status" -eq 2 ] || fail "a bad script exited $status, not 2"
 grep -q ':4: unknown command' "$out/bad.err" || fail "the error does not name line 4: $(cat "$out/bad.err")"
 [ ! -s "$out/bad.jsonl" ] || fail "a bad script ran before it was refused"
+# Bad command lines and scripts, and outputs that cannot be written: each
+# fails with a clear message and a non-zero status, having run nothing.
+printf 'click splash.cmdnew\nframes 5\n' >"$out/ok.txt"
+printf 'click splash.cmdnew\n\033[2Jbogus\n' >"$out/esc.txt"
+printf 'click splash.cmdnew\ngive 9 5\n' >"$out/give.txt"
+printf 'click splash.cmdnew\ncheck opts.bogus 1\n' >"$out/bogus.txt"
+printf 'click splash.cmdnew\nframes 2\ndump %s/no/such/folder/x.png\n' "$out" >"$out/dump.txt"
+mkdir -p "$out/folder"
+cp "$out/ok.txt" "$out/same.txt"
+# status | message the error must contain | arguments
+cases=(
+  "2|is a folder|--script $out/folder"
+  "2|longer than 4096 characters|--script /dev/zero"
+  "2|:2: count of item 9 must be 0..1|--script $out/give.txt"
+  "2|:2: no control 'bogus' on window opts|--script $out/bogus.txt"
+  "2|:3: dump: could not write|--script $out/dump.txt"
+  "2|would overwrite the script|--script $out/same.txt --trace $out/same.txt"
+  "2|:2: unknown command '\\x1b[2Jbogus'|--script $out/esc.txt"
+  "1|could not write the trace|--script $out/ok.txt --trace /dev/full"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r want message args <<<"$case"
+  set +e
+  # shellcheck disable=SC2086
+  timeout 60 "$sim" $args >"$out/case.out" 2>"$out/case.err"
+  status=$?
+  set -e
+  [ "$status" -eq "$want" ] || fail "$args: exit $status, not $want: $(cat "$out/case.err")"
+  grep -qF -- "$message" "$out/case.err" || fail "$args: no '$message' in: $(cat "$out/case.err")"
+  if LC_ALL=C grep -q $'\033' "$out/case.err"; then fail "$args: raw escape byte in the message"; fi
+done
+cmp -s "$out/ok.txt" "$out/same.txt" || fail "the script was overwritten by its trace"
 echo PASS

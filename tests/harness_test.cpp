@@ -1,0 +1,148 @@
+// The harness's commands against the game: names the layouts never made,
+// clicks a player could not make, what `give` and `wait` do, and a trace
+// that stays JSON.
+#include <QJsonDocument>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+#include "game/trace.h"
+#include "tests/fixture.h"
+
+namespace tw {
+namespace {
+
+class HarnessTest : public GameTest {
+ protected:
+  // Runs script lines; the notes and trace lines they produce are kept.
+  void Run(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<Command> commands;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript(in, commands, error)) << error.line << ": " << error.reason;
+    for (const Command& c : commands) harness().Execute(c, &trace, notes);
+  }
+  // The line that refuses to run, or 0.
+  int FailingLine(const std::string& text) {
+    try {
+      Run(text);
+    } catch (const ScriptError& e) {
+      return e.line;
+    }
+    return 0;
+  }
+  const Window& W(WindowId id) { return game().ui[id]; }
+  std::ostringstream trace, notes;
+};
+
+TEST_F(HarnessTest, NamesTheLayoutsNeverMadeAreErrorsAndAddNothing) {
+  const char* const scripts[] = {"check opts.bogus 1", "click Form1.bogus", "hover Form2.item(17)", "click splash.x"};
+  for (const char* line : scripts) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(FailingLine(std::string("frames 1\n") + line + "\n"), 2);
+  }
+  EXPECT_EQ(W(WindowId::opts).Find("bogus"), nullptr);
+  EXPECT_EQ(W(WindowId::Form1).Find("bogus"), nullptr);
+  // Inside the game a name the layout never made is a fault that shows.
+  EXPECT_THROW(game().ui[WindowId::Form1]["Label10"], std::logic_error);
+  EXPECT_EQ(FailingLine("check opts.Label1 1\n"), 1);  // not a check box
+}
+
+TEST_F(HarnessTest, ClicksAPlayerCannotMakeAreRefused) {
+  // After a lost trip the title screen is cut short: OPTIONS lies below its edge.
+  Run("click splash.cmdnew\n");
+  st().tripEarnings = 0;
+  st().tripClock = 0;
+  Run("frames 120\n");
+  ASSERT_EQ(W(WindowId::splash).tag, "3");
+  Run("click splash.Command1\n");
+  EXPECT_FALSE(W(WindowId::opts).visible);
+  EXPECT_NE(notes.str().find("line 1: click splash.Command1 refused: it lies outside its window"), std::string::npos)
+      << notes.str();
+  // The next trace line says so too.
+  trace.str("");
+  Run("snapshot\n");
+  EXPECT_NE(trace.str().find("\"refused\":[\"line 1: click splash.Command1 refused"), std::string::npos);
+  Run("snapshot\n");
+  EXPECT_EQ(trace.str().find("\"refused\"", trace.str().find('\n')), std::string::npos);
+
+  // A disabled track and a button behind a modal window.
+  Run("click splash.cmdnew\nclick Form1.Command1\ncheck opts.mus_on 0\n");
+  EXPECT_FALSE(game().Click("Form1", "Command3"));
+  EXPECT_EQ(game().ReachOf("Form1", "Command3"), Reach::BehindModal);
+  Run("click opts.Command2\n");
+  EXPECT_EQ(game().ReachOf("Form1", "track(1)"), Reach::Disabled);
+  Run("click Form1.track(1)\n");
+  EXPECT_FALSE(W(WindowId::Form1).Find("track(1)")->border);
+}
+
+TEST_F(HarnessTest, TheEndingCannotBeRestartedThroughTheOptions) {
+  NewGame();
+  st().tripNumber = 19;
+  game().StartTrip();
+  PastBanner();
+  st().tripClock = 0;
+  st().tripEarnings = 6240;
+  Run("frames 45\nwait 5000\n");
+  ASSERT_EQ(W(WindowId::splash).tag, "4");
+  harness().sound().TakeLog();
+  Run("click splash.Command1\nclick opts.Command2\nwait 10000\n");
+  EXPECT_FALSE(W(WindowId::opts).visible);
+  for (const auto& line : harness().sound().TakeLog()) EXPECT_EQ(line.find("end.mp3"), std::string::npos);
+  // One wait runs every step that falls within it, to the buttons' return.
+  Run("wait 20000\n");
+  EXPECT_TRUE(W(WindowId::splash).Find("cmdnew")->visible);
+  EXPECT_EQ(game().RunningSequence(), Sequence::None);
+}
+
+TEST_F(HarnessTest, AWaitRunsEveryFrameDueWithinIt) {
+  Run("click splash.cmdnew\n");
+  const uint64_t frames = game().FramesRun();
+  Run("wait 100\n");
+  EXPECT_EQ(game().FramesRun(), frames + 4);
+  Run("wait 24\n");
+  EXPECT_EQ(game().FramesRun(), frames + 4);
+  Run("wait 1\n");
+  EXPECT_EQ(game().FramesRun(), frames + 5);
+}
+
+TEST_F(HarnessTest, GiveTakesOnlyCountsAPlayerCanOwnAndShowsThemAtOnce) {
+  struct Case {
+    const char* line;
+    bool ok;
+  };
+  const Case cases[] = {{"give 9 1", true},  {"give 9 5", false}, {"give 9 6", false}, {"give 0 2", false},
+                        {"give 8 3", true},  {"give 8 4", false}, {"give 16 0", true}, {"give 17 1", false},
+                        {"give 3 -1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::istringstream in(std::string("frames 1\n") + c.line + "\n");
+    std::vector<Command> commands;
+    ScriptError error;
+    EXPECT_EQ(ParseScript(in, commands, error), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(error.line, 2);
+    }
+  }
+  Run("click splash.cmdnew\ngive 8 2\ngive 10 1\n");
+  EXPECT_EQ(W(WindowId::Form1).Find("List1")->lines,
+            (std::vector<std::string>{"Depth Charge x 2", "Harpoon Returner"}));
+}
+
+TEST_F(HarnessTest, TheTraceStaysJsonWhateverTheNumbers) {
+  NewGame();
+  st().tipX = std::numeric_limits<float>::quiet_NaN();
+  st().tipY = std::numeric_limits<float>::infinity();
+  st().boatSpeed = -std::numeric_limits<float>::infinity();
+  const std::string line = TraceLine(game(), 3, 0, {});
+  QJsonParseError error;
+  QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " at " << error.offset;
+  EXPECT_NE(line.find("\"tipX\":\"NaN\""), std::string::npos);
+  EXPECT_NE(line.find("\"tipY\":\"Infinity\""), std::string::npos);
+  EXPECT_NE(line.find("\"boatSpeed\":\"-Infinity\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tw
