@@ -70,7 +70,10 @@ void Game::StartTrip() {
   s.keyZ = 0;
   s.keyX = 0;
 
-  if (TagNumber(ui[WindowId::splash].tag) == 0) {
+  // The first trip of a game from the title screen starts track 1 if none
+  // is chosen, unless music is off: the game window's activation, which
+  // comes after this, would only stop it again at once.
+  if (TagNumber(ui[WindowId::splash].tag) == 0 && MusOn()) {
     bool anySelected = false;
     for (int i = 0; i < 3; ++i) anySelected |= form1["track(" + std::to_string(i) + ")"].border;
     if (!anySelected) {

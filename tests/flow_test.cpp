@@ -25,14 +25,9 @@ class FlowTest : public GameTest {
   }
   const Window& W(WindowId id) { return game().ui[id]; }
   std::string Caption(WindowId id, const std::string& c) { return W(id).Find(c)->caption; }
-  // Whether the music is playing after these sound calls: the last stream
-  // call decides.
-  static bool MusicLeftPlaying(const std::vector<std::string>& log) {
-    for (auto it = log.rbegin(); it != log.rend(); ++it) {
-      if (*it == "stop stream" || *it == "free stream") return false;
-      if (it->rfind("stream ", 0) == 0) return true;
-    }
-    return false;
+  // Whether these sound calls start a tune.
+  static bool StartsMusic(const std::vector<std::string>& log) {
+    return std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.rfind("stream T", 0) == 0; });
   }
   void SetMusic(const char* window, int on) {
     game().Click(window, "Command1");
@@ -314,7 +309,7 @@ TEST_F(FlowTest, MusicSwitchedOffStaysOffAtNewGameAndRestart) {
   SetMusic("splash", 0);
   Sounds();
   NewGame();
-  EXPECT_FALSE(MusicLeftPlaying(Sounds()));
+  EXPECT_FALSE(StartsMusic(Sounds()));
   for (int i = 0; i < 3; ++i) {
     const Control& track = *W(WindowId::Form1).Find("track(" + std::to_string(i) + ")");
     EXPECT_FALSE(track.border);
@@ -323,12 +318,12 @@ TEST_F(FlowTest, MusicSwitchedOffStaysOffAtNewGameAndRestart) {
   PastBanner();
   game().Click("Form1", "Command4");
   game().AnswerMessage(Answer::Yes);  // RESTART
-  EXPECT_FALSE(MusicLeftPlaying(Sounds()));
+  EXPECT_FALSE(StartsMusic(Sounds()));
   EXPECT_FALSE(W(WindowId::Form1).Find("track(0)")->border);
 
   // Switched on again, the game window starts track 1.
   SetMusic("Form1", 1);
-  EXPECT_TRUE(MusicLeftPlaying(Sounds()));
+  EXPECT_TRUE(StartsMusic(Sounds()));
 }
 
 TEST_F(FlowTest, APauseCostsNoClockTime) {
