@@ -79,4 +79,18 @@ xdotool mousemove --window "$splash" 108 228 click 1
 timeout 20 xdotool search --sync --onlyvisible --name '^TIDEWAKE v1.2$' >/dev/null || fail "no game window without music"
 sleep 2
 kill -0 "$pid" || fail "the game ended without its music folder"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+
+# A sound file that never ends (a link to an endless device, a pipe) is a
+# failed load: the title screen still comes up at once.
+mkdir -p "$out/oddmusic"
+cp "$game" "$out/oddmusic/tidewake"
+rm -rf "$out/oddmusic/music"
+cp -r "$(dirname "$game")/music" "$out/oddmusic/music"
+ln -sf /dev/zero "$out/oddmusic/music/sea.wav"
+rm -f "$out/oddmusic/music/boom.wav"
+mkfifo "$out/oddmusic/music/boom.wav"
+SDL_AUDIODRIVER=dummy "$out/oddmusic/tidewake" >"$out/game.log" 2>&1 &
+pid=$!
+timeout 20 xdotool search --sync --onlyvisible --name '^TIDEWAKE$' >/dev/null || fail "no title screen with endless sound files"
 echo "PASS"
