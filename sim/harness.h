@@ -5,8 +5,8 @@
 
 #include <array>
 #include <memory>
-#include <string>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "audio/sound_output.h"

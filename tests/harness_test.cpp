@@ -112,9 +112,9 @@ TEST_F(HarnessTest, GiveTakesOnlyCountsAPlayerCanOwnAndShowsThemAtOnce) {
     const char* line;
     bool ok;
   };
-  const Case cases[] = {{"give 9 1", true},  {"give 9 5", false}, {"give 9 6", false}, {"give 0 2", false},
-                        {"give 8 3", true},  {"give 8 4", false}, {"give 16 0", true}, {"give 17 1", false},
-                        {"give 3 -1", false}};
+  const Case cases[] = {{"give 9 1", true},  {"give 9 5", false},  {"give 9 6", false},
+                        {"give 0 2", false}, {"give 8 3", true},   {"give 8 4", false},
+                        {"give 16 0", true}, {"give 17 1", false}, {"give 3 -1", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::istringstream in(std::string("frames 1\n") + c.line + "\n");

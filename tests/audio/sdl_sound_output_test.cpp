@@ -3,12 +3,11 @@
 #include "audio/sdl_sound_output.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <sys/stat.h>
 
 namespace tw {
 namespace {
