@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 #include "sim/harness.h"
 
@@ -91,7 +92,12 @@ int main(int argc, char** argv) {
     std::ifstream in(scriptPath, std::ios::binary);
     if (!in) return Usage("cannot read script " + scriptPath);
     tw::ScriptError error;
-    const bool parsed = tw::ParseScript(in, script, error);
+    bool parsed = false;
+    try {
+      parsed = tw::ParseScript(in, script, error);
+    } catch (const std::exception& e) {  // the file buffer reports a failed read this way
+      return Usage("error reading script " + scriptPath + ": " + e.what());
+    }
     if (in.bad()) return Usage("error reading script " + scriptPath);
     if (!parsed) {
       std::cerr << Printable(scriptPath) << ":" << error.line << ": " << Printable(error.reason) << "\n";

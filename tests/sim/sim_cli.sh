@@ -43,6 +43,7 @@ cp "$out/ok.txt" "$out/same.txt"
 cases=(
   "2|is a folder|--script $out/folder"
   "2|longer than 4096 characters|--script /dev/zero"
+  "2|error reading script|--script /proc/self/mem"
   "2|:2: count of item 9 must be 0..1|--script $out/give.txt"
   "2|:2: no control 'bogus' on window opts|--script $out/bogus.txt"
   "2|:3: dump: could not write|--script $out/dump.txt"
