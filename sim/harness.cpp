@@ -79,6 +79,16 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
     if (g.ui.Find(window)->Find(control)->kind != Kind::Check)
       throw ScriptError{c.line, c.args[0] + " is not a check box"};
     if (!g.SetCheck(window, control, static_cast<int>(c.number))) refused(window, control);
+  } else if (c.verb == "close") {
+    // The window's close box, as the player clicks it.
+    const Window& w = *g.ui.Find(c.args[0]);
+    const auto id = static_cast<WindowId>(&w - &g.ui[WindowId::splash]);
+    if (!g.CloseWindow(id)) {
+      const std::string what = "close " + c.args[0] + " refused: " +
+                               (w.visible ? "the window's way out is not open now" : "the window is not shown");
+      note(what);
+      refusals_.push_back("line " + std::to_string(c.line) + ": " + what);
+    }
   } else if (c.verb == "answer") {
     if (!g.ui[WindowId::msgbox].visible) {
       note("no message box is open");

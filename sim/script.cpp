@@ -106,6 +106,9 @@ bool ParseScript(std::istream& in, std::vector<Command>& out, ScriptError& error
       if (!want(2)) return fail("check takes WINDOW.CONTROL and 0 or 1");
       if (!SplitTarget(c.args[0], true, why)) return fail(why);
       if (!ParseLong(c.args[1], c.number, 0, 1)) return fail("check value must be 0 or 1, got '" + c.args[1] + "'");
+    } else if (v == "close") {
+      if (!want(1) || c.args[0].find('.') != std::string::npos) return fail("close takes one WINDOW");
+      if (!SplitTarget(c.args[0], false, why)) return fail(why);
     } else if (v == "answer") {
       if (!want(1) || (c.args[0] != "yes" && c.args[0] != "no" && c.args[0] != "ok"))
         return fail("answer takes yes, no or ok");

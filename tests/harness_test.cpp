@@ -77,6 +77,25 @@ TEST_F(HarnessTest, ClicksAPlayerCannotMakeAreRefused) {
   EXPECT_FALSE(W(WindowId::Form1).Find("track(1)")->border);
 }
 
+TEST_F(HarnessTest, CloseClicksAWindowsCloseBox) {
+  Run("click splash.cmdnew\nframes 60\nclick Form1.Command1\nclose opts\n");
+  EXPECT_FALSE(W(WindowId::opts).visible);
+  EXPECT_FALSE(st().paused);
+  Run("click Form1.Command4\nclose msgbox\n");  // the question is answered No
+  EXPECT_FALSE(W(WindowId::msgbox).visible);
+  EXPECT_EQ(st().tripNumber, 1);
+  Run("close about\n");
+  EXPECT_NE(notes.str().find("line 1: close about refused: the window is not shown"), std::string::npos);
+  for (const char* bad : {"close Form9\n", "close Form1.Command1\n", "close\n"}) {
+    std::istringstream in(bad);
+    std::vector<Command> commands;
+    ScriptError error;
+    EXPECT_FALSE(ParseScript(in, commands, error)) << bad;
+  }
+  Run("close Form1\n");
+  EXPECT_TRUE(game().QuitRequested());
+}
+
 TEST_F(HarnessTest, TheEndingCannotBeRestartedThroughTheOptions) {
   NewGame();
   st().tripNumber = 19;
