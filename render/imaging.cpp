@@ -49,15 +49,41 @@ Clip ClipCopy(const QImage& dst, int dx, int dy, int w, int h, const QImage& src
   return c;
 }
 
-inline QRgb* Row(QImage& img, int y) { return reinterpret_cast<QRgb*>(img.scanLine(y)); }
-inline const QRgb* Row(const QImage& img, int y) { return reinterpret_cast<const QRgb*>(img.constScanLine(y)); }
+// A picture's pixels with the row stride read once. QImage's own accessors
+// are calls into the library, and scanLine() checks for sharing on every
+// row; the loops below run once a pixel, so they read plain pointers.
+struct Pixels {
+  QRgb* bits;
+  qsizetype stride;  // in pixels
+  int w, h;
+  explicit Pixels(QImage& img)
+      : bits(reinterpret_cast<QRgb*>(img.bits())), stride(img.bytesPerLine() / 4), w(img.width()), h(img.height()) {}
+  QRgb* Row(int y) const { return bits + y * stride; }
+};
 
+struct ConstPixels {
+  const QRgb* bits;
+  qsizetype stride;
+  int w, h;
+  explicit ConstPixels(const QImage& img)
+      : bits(reinterpret_cast<const QRgb*>(img.constBits())),
+        stride(img.bytesPerLine() / 4),
+        w(img.width()),
+        h(img.height()) {}
+  const QRgb* Row(int y) const { return bits + y * stride; }
+};
+
+// x / 255 rounded down, exact for every x up to 255 * 255 (and for two
+// such numbers side by side in the halves of a 32-bit word).
+inline uint32_t Div255Pair(uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu; }
+
+// (src * a + dst * (255 - a)) / 255 per channel, whole numbers; red and
+// blue are worked out together in one word.
 inline QRgb Mix(QRgb src, QRgb dst, unsigned a) {
   const unsigned na = 255 - a;
-  const unsigned r = (qRed(src) * a + qRed(dst) * na) / 255;
-  const unsigned g = (qGreen(src) * a + qGreen(dst) * na) / 255;
-  const unsigned b = (qBlue(src) * a + qBlue(dst) * na) / 255;
-  return kOpaque | (r << 16) | (g << 8) | b;
+  const uint32_t rb = (src & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * na;
+  const uint32_t g = ((src >> 8) & 0xFFu) * a + ((dst >> 8) & 0xFFu) * na;
+  return kOpaque | Div255Pair(rb) | (Div255Pair(g) << 8);
 }
 
 inline unsigned Brightness(QRgb p) { return (qRed(p) + qGreen(p) + qBlue(p)) / 3; }
@@ -100,10 +126,12 @@ void Clear(Surface& s) {
 void CreateFastMask(Surface& maskDst, const Surface& src, int32_t key) {
   const QRgb k = ToQRgb(key);
   maskDst = MakeSurface(src.Width(), src.Height(), kBlack);
-  for (int y = 0; y < src.Height(); ++y) {
-    const QRgb* in = Row(src.img, y);
-    QRgb* out = Row(maskDst.img, y);
-    for (int x = 0; x < src.Width(); ++x) out[x] = (in[x] | kOpaque) == k ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+  const ConstPixels from(src.img);
+  const Pixels to(maskDst.img);
+  for (int y = 0; y < from.h; ++y) {
+    const QRgb* in = from.Row(y);
+    QRgb* out = to.Row(y);
+    for (int x = 0; x < from.w; ++x) out[x] = (in[x] | kOpaque) == k ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
   }
   maskDst.picture = maskDst.img;
 }
@@ -118,12 +146,15 @@ void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, in
               int mx, int my) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
+  const Pixels to(dst.img);
+  const ConstPixels from(src.img), m(mask.img);
   for (int j = 0; j < c.h; ++j) {
-    QRgb* out = Row(dst.img, c.dy + j) + c.dx;
-    const QRgb* in = Row(src.img, c.sy + j) + c.sx;
-    const QRgb* m = Row(mask.img, c.my + j) + c.mx;
-    for (int i = 0; i < c.w; ++i)
-      if (m[i] & 0x00FFFFFFu) out[i] = in[i];
+    QRgb* out = to.Row(c.dy + j) + c.dx;
+    const QRgb* in = from.Row(c.sy + j) + c.sx;
+    const QRgb* keep = m.Row(c.my + j) + c.mx;
+    // Written as a select rather than a skipped store so that it runs
+    // several pixels at a time.
+    for (int i = 0; i < c.w; ++i) out[i] = (keep[i] & 0x00FFFFFFu) ? in[i] : out[i];
   }
 }
 
@@ -132,9 +163,11 @@ void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, 
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy);
   if (c.empty()) return;
   const QRgb k = ToQRgb(key);
+  const Pixels to(dst.img);
+  const ConstPixels from(src.img);
   for (int j = 0; j < c.h; ++j) {
-    QRgb* out = Row(dst.img, c.dy + j) + c.dx;
-    const QRgb* in = Row(src.img, c.sy + j) + c.sx;
+    QRgb* out = to.Row(c.dy + j) + c.dx;
+    const QRgb* in = from.Row(c.sy + j) + c.sx;
     for (int i = 0; i < c.w; ++i) {
       if (useKey && (in[i] | kOpaque) == k) continue;
       out[i] = Mix(in[i], out[i], alpha);
@@ -146,16 +179,36 @@ void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, i
                int mx, int my) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
+  const Pixels to(dst.img);
+  const ConstPixels from(src.img), m(mask.img);
   for (int j = 0; j < c.h; ++j) {
-    QRgb* out = Row(dst.img, c.dy + j) + c.dx;
-    const QRgb* in = Row(src.img, c.sy + j) + c.sx;
-    const QRgb* m = Row(mask.img, c.my + j) + c.mx;
+    QRgb* out = to.Row(c.dy + j) + c.dx;
+    const QRgb* in = from.Row(c.sy + j) + c.sx;
+    const QRgb* opacity = m.Row(c.my + j) + c.mx;
     for (int i = 0; i < c.w; ++i) {
-      const unsigned a = Brightness(m[i]);
-      if (a != 0) out[i] = Mix(in[i], out[i], a);
+      const unsigned a = Brightness(opacity[i]);
+      // Most of a mask is either clear or solid: no arithmetic for those.
+      if (a == 0) continue;
+      out[i] = a == 255 ? (kOpaque | in[i]) : Mix(in[i], out[i], a);
     }
   }
 }
+
+namespace {
+
+// Narrows [lo, hi] to the X where lowest <= c0 + slope * X <= highest.
+void NarrowSpan(double c0, double slope, double lowest, double highest, double& lo, double& hi) {
+  if (std::abs(slope) < 1e-12) {
+    if (c0 < lowest || c0 > highest) hi = lo - 1;
+    return;
+  }
+  double a = (lowest - c0) / slope, b = (highest - c0) / slope;
+  if (a > b) std::swap(a, b);
+  lo = std::max(lo, a);
+  hi = std::min(hi, b);
+}
+
+}  // namespace
 
 void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int sx, int sy, double angleDegrees,
             int32_t key, bool smooth) {
@@ -165,20 +218,33 @@ void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int 
   const int reach = static_cast<int>(std::ceil(std::sqrt(double(w) * w + double(h) * h) / 2.0)) + 1;
   const int x0 = std::max(0, cx - reach), x1 = std::min(dst.Width() - 1, cx + reach);
   const int y0 = std::max(0, cy - reach), y1 = std::min(dst.Height() - 1, cy + reach);
+  if (x0 > x1 || y0 > y1) return;
   const double hw = w / 2.0, hh = h / 2.0;
 
+  const Pixels to(dst.img);
+  const ConstPixels from(src.img);
+  // The part of the w x h box that lies on the source picture; taps outside it are holes.
+  const int iLo = std::max(0, -sx), iHi = std::min(w, from.w - sx);
+  const int jLo = std::max(0, -sy), jHi = std::min(h, from.h - sy);
   auto sourceAt = [&](int i, int j, QRgb& out) {
-    if (i < 0 || j < 0 || i >= w || j >= h) return false;
-    const int px = sx + i, py = sy + j;
-    if (!Inside(src.img, px, py)) return false;
-    out = Row(src.img, py)[px] | kOpaque;
+    if (i < iLo || j < jLo || i >= iHi || j >= jHi) return false;
+    out = from.Row(sy + j)[sx + i] | kOpaque;
     return out != k;
   };
 
   for (int y = y0; y <= y1; ++y) {
-    QRgb* out = Row(dst.img, y);
+    QRgb* out = to.Row(y);
     const double Y = y + 0.5 - cy;
-    for (int x = x0; x <= x1; ++x) {
+    // Only pixels whose source point falls within half a pixel of the box
+    // can take a colour; the span is found with a margin to spare, and every
+    // pixel in it is worked out in full below.
+    double lo = -1e9, hi = 1e9;
+    NarrowSpan(Y * sn + hw, cs, -2.0, w + 2.0, lo, hi);
+    NarrowSpan(Y * cs + hh, -sn, -2.0, h + 2.0, lo, hi);
+    if (lo > hi) continue;
+    const int xa = static_cast<int>(std::max<double>(x0, std::floor(lo + cx - 0.5) - 1));
+    const int xb = static_cast<int>(std::min<double>(x1, std::ceil(hi + cx - 0.5) + 1));
+    for (int x = xa; x <= xb; ++x) {
       const double X = x + 0.5 - cx;
       // Back from the screen to the source: the inverse of a clockwise turn.
       const double u = X * cs + Y * sn + hw;
@@ -215,11 +281,13 @@ void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int 
 void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy);
   if (c.empty()) return;
-  for (int j = 0; j < c.h; ++j) std::copy_n(Row(src.img, c.sy + j) + c.sx, c.w, Row(dst.img, c.dy + j) + c.dx);
+  const Pixels to(dst.img);
+  const ConstPixels from(src.img);
+  for (int j = 0; j < c.h; ++j) std::copy_n(from.Row(c.sy + j) + c.sx, c.w, to.Row(c.dy + j) + c.dx);
 }
 
 void SetPixel(Surface& dst, int x, int y, int32_t colour) {
-  if (Inside(dst.img, x, y)) Row(dst.img, y)[x] = ToQRgb(colour);
+  if (Inside(dst.img, x, y)) Pixels(dst.img).Row(y)[x] = ToQRgb(colour);
 }
 
 void Ellipse(Surface& dst, int left, int top, int right, int bottom) {
@@ -241,8 +309,9 @@ void Line(Surface& dst, int x1, int y1, int x2, int y2) {
   const int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
   int err = ddx + ddy;
   int x = x1, y = y1;
+  const Pixels to(dst.img);
   while (x != x2 || y != y2) {
-    if (Inside(dst.img, x, y)) Row(dst.img, y)[x] = colour;
+    if (x >= 0 && y >= 0 && x < to.w && y < to.h) to.Row(y)[x] = colour;
     const int e2 = 2 * err;
     if (e2 >= ddy) {
       err += ddy;
@@ -276,7 +345,7 @@ void Print(Surface& dst, const std::string& text) {
 
 int32_t PixelAt(const Surface& src, int x, int y) {
   if (!Inside(src.img, x, y)) return -1;
-  return FromQRgb(Row(src.img, y)[x]);
+  return FromQRgb(ConstPixels(src.img).Row(y)[x]);
 }
 
 }  // namespace tw

@@ -1,0 +1,124 @@
+// The imaging layer's copies skip work (clear mask pixels, pixels a turned
+// picture cannot reach) and do their arithmetic two channels at a time. Each
+// must still give exactly the pixels of the plain one-pixel-at-a-time
+// version, for any placement: inside, across every edge, off the picture.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "render/imaging.h"
+#include "tests/imaging_reference.h"
+
+namespace tw {
+namespace {
+
+// A picture of random opaque colours, with about one pixel in `keyEvery`
+// the key colour and, when `greys`, a share of mask-like pixels (clear,
+// solid, grey) among them.
+Surface RandomSurface(std::mt19937& rng, int w, int h, int32_t key, int keyEvery, bool greys = false) {
+  Surface s = MakeSurface(w, h, kBlack);
+  std::uniform_int_distribution<int> byte(0, 255), pick(0, 9);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int32_t c = Rgb(byte(rng), byte(rng), byte(rng));
+      if (keyEvery > 0 && byte(rng) % keyEvery == 0) c = key;
+      if (greys) {
+        const int p = pick(rng);
+        if (p < 3) c = kBlack;
+        if (p >= 3 && p < 6) c = kWhite;
+        if (p == 6) c = Rgb(p * 20, p * 20, p * 20);
+      }
+      SetPixel(s, x, y, c);
+    }
+  s.picture = s.img.copy();
+  return s;
+}
+
+struct Placement {
+  int dx, dy, w, h, sx, sy;
+};
+
+// Places that cross every edge of a 24 x 20 scene and of a 13 x 9 picture.
+Placement RandomPlacement(std::mt19937& rng) {
+  std::uniform_int_distribution<int> pos(-15, 26), size(-1, 18), off(-4, 10);
+  return {pos(rng), pos(rng), size(rng), size(rng), off(rng), off(rng)};
+}
+
+TEST(FastImaging, MaskedBlendedAndOpaqueCopiesMatchThePlainOnes) {
+  std::mt19937 rng(7);
+  for (int n = 0; n < 600; ++n) {
+    const Surface src = RandomSurface(rng, 13, 9, kMagenta, 4);
+    const Surface mask = RandomSurface(rng, 13, 9, kBlack, 0, true);
+    const Surface scene = RandomSurface(rng, 24, 20, kBlack, 0);
+    const Placement p = RandomPlacement(rng);
+    const int mx = p.sx + static_cast<int>(rng() % 3) - 1, my = p.sy + static_cast<int>(rng() % 3) - 1;
+    const auto alpha = static_cast<uint8_t>(rng() % 256);
+    const bool useKey = rng() % 2 == 0;
+
+    auto compare = [&](const char* what, const auto& fast, const auto& plain) {
+      Surface a = scene, b = scene;
+      a.img = scene.img.copy(), b.img = scene.img.copy();
+      fast(a);
+      plain(b);
+      ASSERT_EQ(a.img, b.img) << what << " case " << n << " at " << p.dx << "," << p.dy << " size " << p.w << "x"
+                              << p.h << " from " << p.sx << "," << p.sy;
+    };
+    compare(
+        "FastMask", [&](Surface& d) { FastMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); },
+        [&](Surface& d) { reference::FastMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); });
+    compare(
+        "AlphaBlend",
+        [&](Surface& d) { AlphaBlend(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, alpha, kMagenta, useKey); },
+        [&](Surface& d) { reference::AlphaBlend(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, alpha, kMagenta, useKey); });
+    compare(
+        "AlphaMask", [&](Surface& d) { AlphaMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); },
+        [&](Surface& d) { reference::AlphaMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); });
+    compare(
+        "BitBlt", [&](Surface& d) { BitBlt(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy); },
+        [&](Surface& d) { reference::BitBlt(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy); });
+    if (HasFailure()) return;
+  }
+}
+
+TEST(FastImaging, BlendArithmeticMatchesForEveryChannelPair) {
+  // Every source and scene channel value side by side.
+  Surface src = MakeSurface(256, 256, kBlack), scene = MakeSurface(256, 256, kBlack);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      SetPixel(src, x, y, Rgb(x, y, 255 - x));
+      SetPixel(scene, x, y, Rgb(y, x, x ^ y));
+    }
+  // The ends and the middle, where a carry between the two channels
+  // sharing a word would show first, and a spread in between.
+  for (int a : {0, 1, 2, 3, 64, 85, 127, 128, 129, 170, 200, 252, 253, 254, 255}) {
+    Surface fast = scene, plain = scene;
+    fast.img = scene.img.copy(), plain.img = scene.img.copy();
+    AlphaBlend(fast, 0, 0, 256, 256, src, 0, 0, static_cast<uint8_t>(a), kMagenta, false);
+    reference::AlphaBlend(plain, 0, 0, 256, 256, src, 0, 0, static_cast<uint8_t>(a), kMagenta, false);
+    ASSERT_EQ(fast.img, plain.img) << "opacity " << a;
+  }
+}
+
+TEST(FastImaging, TurnedPicturesMatchThePlainTurnAtAnyAngleAndPlace) {
+  std::mt19937 rng(11);
+  const double angles[] = {0, 90, -90, 180, 45, -30, 7.5, 359.9, 1e-13, 89.999999};
+  std::uniform_int_distribution<int> size(1, 20), centre(-12, 36), off(-3, 6);
+  for (int n = 0; n < 400; ++n) {
+    const int32_t key = n % 2 ? kMagenta : kPureBlue;
+    const Surface src = RandomSurface(rng, 14, 18, key, 3);
+    const Surface scene = RandomSurface(rng, 24, 20, kBlack, 0);
+    const double angle = n < 40 ? angles[n % 10] : std::uniform_real_distribution<double>(-360, 360)(rng);
+    const int w = size(rng), h = size(rng), cx = centre(rng), cy = centre(rng), sx = off(rng), sy = off(rng);
+    for (const bool smooth : {false, true}) {
+      Surface a = scene, b = scene;
+      a.img = scene.img.copy(), b.img = scene.img.copy();
+      Rotate(a, cx, cy, w, h, src, sx, sy, angle, key, smooth);
+      reference::Rotate(b, cx, cy, w, h, src, sx, sy, angle, key, smooth);
+      ASSERT_EQ(a.img, b.img) << "case " << n << " angle " << angle << " smooth " << smooth << " " << w << "x" << h
+                              << " at " << cx << "," << cy << " from " << sx << "," << sy;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tw
