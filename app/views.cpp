@@ -129,7 +129,12 @@ void PictureBox::mouseMoveEvent(QMouseEvent*) {
 
 void PlayField::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(0, 0, buffer_.img);
+  // Every pixel of the play field is opaque, so its pixels read as plain RGB
+  // are the same colours: shown that way the window gets a straight copy
+  // instead of a blend of every pixel, every frame.
+  const QImage& field = buffer_.img;
+  const QImage opaque(field.constBits(), field.width(), field.height(), field.bytesPerLine(), QImage::Format_RGB32);
+  p.drawImage(0, 0, opaque);
 }
 
 WindowView::WindowView(GameHost& host, WindowId id) : host_(host), id_(id) {
