@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define TW_FOUR_PIXELS_AT_ONCE 1
+#else
+#define TW_FOUR_PIXELS_AT_ONCE 0
+#endif
+
 namespace tw {
 
 namespace {
@@ -88,6 +95,42 @@ inline QRgb Mix(QRgb src, QRgb dst, unsigned a) {
 
 inline unsigned Brightness(QRgb p) { return (qRed(p) + qGreen(p) + qBlue(p)) / 3; }
 
+#if TW_FOUR_PIXELS_AT_ONCE
+// The blends four pixels at a time, each channel widened to 16 bits, where
+// s * a + d * (255 - a) <= 255 * 255 still fits. Same numbers as Mix.
+inline __m128i Div255x16(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// `a` holds each pixel's opacity (0..255) in its own 32-bit lane.
+inline __m128i Mix4(__m128i src, __m128i dst, __m128i a) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i both = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+  const __m128i aLo = _mm_unpacklo_epi32(both, both), aHi = _mm_unpackhi_epi32(both, both);
+  const __m128i lo = Div255x16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), aLo),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(full, aLo))));
+  const __m128i hi = Div255x16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), aHi),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(full, aHi))));
+  return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(kOpaque)));
+}
+
+// (r + g + b) / 3 of four mask pixels, one per lane; x / 3 == x * 43691 >> 17 for these sums.
+inline __m128i Brightness4(__m128i m) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(m, byte), _mm_and_si128(_mm_srli_epi32(m, 8), byte)),
+                                    _mm_and_si128(_mm_srli_epi32(m, 16), byte));
+  return _mm_srli_epi32(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(43691))), 1);
+}
+
+// Lanes where `keep` is set stay `dst`, the others take `v`.
+inline __m128i Select(__m128i keep, __m128i dst, __m128i v) {
+  return _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, v));
+}
+
+inline __m128i Load4(const QRgb* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store4(QRgb* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
 QFont FontOf(const Surface& s) {
   QFont font(QStringLiteral("Comic Sans MS"));
   // Point sizes are meant at 96 dots per inch.
@@ -168,7 +211,17 @@ void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, 
   for (int j = 0; j < c.h; ++j) {
     QRgb* out = to.Row(c.dy + j) + c.dx;
     const QRgb* in = from.Row(c.sy + j) + c.sx;
-    for (int i = 0; i < c.w; ++i) {
+    int i = 0;
+#if TW_FOUR_PIXELS_AT_ONCE
+    const __m128i a = _mm_set1_epi32(alpha), keyed = _mm_set1_epi32(static_cast<int>(k));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    for (; i + 4 <= c.w; i += 4) {
+      const __m128i s = Load4(in + i), d = Load4(out + i);
+      const __m128i skip = useKey ? _mm_cmpeq_epi32(_mm_or_si128(s, opaque), keyed) : _mm_setzero_si128();
+      Store4(out + i, Select(skip, d, Mix4(s, d, a)));
+    }
+#endif
+    for (; i < c.w; ++i) {
       if (useKey && (in[i] | kOpaque) == k) continue;
       out[i] = Mix(in[i], out[i], alpha);
     }
@@ -185,7 +238,14 @@ void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, i
     QRgb* out = to.Row(c.dy + j) + c.dx;
     const QRgb* in = from.Row(c.sy + j) + c.sx;
     const QRgb* opacity = m.Row(c.my + j) + c.mx;
-    for (int i = 0; i < c.w; ++i) {
+    int i = 0;
+#if TW_FOUR_PIXELS_AT_ONCE
+    for (; i + 4 <= c.w; i += 4) {
+      const __m128i s = Load4(in + i), d = Load4(out + i), a = Brightness4(Load4(opacity + i));
+      Store4(out + i, Select(_mm_cmpeq_epi32(a, _mm_setzero_si128()), d, Mix4(s, d, a)));
+    }
+#endif
+    for (; i < c.w; ++i) {
       const unsigned a = Brightness(opacity[i]);
       // Most of a mask is either clear or solid: no arithmetic for those.
       if (a == 0) continue;
