@@ -195,9 +195,16 @@ void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, in
     QRgb* out = to.Row(c.dy + j) + c.dx;
     const QRgb* in = from.Row(c.sy + j) + c.sx;
     const QRgb* keep = m.Row(c.my + j) + c.mx;
-    // Written as a select rather than a skipped store so that it runs
-    // several pixels at a time.
-    for (int i = 0; i < c.w; ++i) out[i] = (keep[i] & 0x00FFFFFFu) ? in[i] : out[i];
+    int i = 0;
+#if TW_FOUR_PIXELS_AT_ONCE
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF), zero = _mm_setzero_si128();
+    for (; i + 4 <= c.w; i += 4) {
+      const __m128i black = _mm_cmpeq_epi32(_mm_and_si128(Load4(keep + i), colour), zero);
+      Store4(out + i, Select(black, Load4(out + i), Load4(in + i)));
+    }
+#endif
+    for (; i < c.w; ++i)
+      if (keep[i] & 0x00FFFFFFu) out[i] = in[i];
   }
 }
 
