@@ -56,6 +56,23 @@ Clip ClipCopy(const QImage& dst, int dx, int dy, int w, int h, const QImage& src
   return c;
 }
 
+// Notes the box (x, y, w, h), clipped to the surface, as drawn over.
+void Touch(Surface& s, int x, int y, int w, int h) {
+  auto& rows = s.changed.rows;
+  const int height = static_cast<int>(rows.size());
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + w, s.img.width()) - 1);
+  const int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + h, height) - 1);
+  if (x0 > x1) return;
+  for (int row = y0; row <= y1; ++row) {
+    auto& [first, last] = rows[static_cast<size_t>(row)];
+    first = std::min(first, x0);
+    last = std::max(last, x1);
+  }
+}
+
+void TouchAll(Surface& s) { Touch(s, 0, 0, s.img.width(), s.img.height()); }
+
 // A picture's pixels with the row stride read once. QImage's own accessors
 // are calls into the library, and scanLine() checks for sharing on every
 // row; the loops below run once a pixel, so they read plain pointers.
@@ -157,11 +174,27 @@ Surface MakeSurface(int w, int h, int32_t fill) {
 }
 
 void Clear(Surface& s) {
-  if (s.img.size() == s.picture.size()) {
-    std::copy_n(s.picture.constBits(), s.picture.sizeInBytes(), s.img.bits());
-  } else {
+  Changed& changed = s.changed;
+  const int h = s.img.height();
+  if (s.img.size() != s.picture.size()) {
     s.img = s.picture.copy();
+  } else if (changed.rows.size() == static_cast<size_t>(h) && changed.image == (s.img.cacheKey() >> 32) &&
+             changed.picture == s.picture.cacheKey()) {
+    // Only what was drawn over since the last Clear.
+    const Pixels to(s.img);
+    const ConstPixels from(s.picture);
+    for (int y = 0; y < h; ++y) {
+      const auto [first, last] = changed.rows[static_cast<size_t>(y)];
+      if (first <= last) std::copy(from.Row(y) + first, from.Row(y) + last + 1, to.Row(y) + first);
+    }
+  } else {
+    std::copy_n(s.picture.constBits(), s.picture.sizeInBytes(), s.img.bits());
   }
+  // The high half of the key names the image's buffer; it stays while the
+  // buffer is drawn on and changes when the image is replaced or copied.
+  changed.rows.assign(static_cast<size_t>(h), {s.img.width(), -1});
+  changed.image = s.img.cacheKey() >> 32;
+  changed.picture = s.picture.cacheKey();
   s.textX = 0;
   s.textY = 0;
 }
@@ -189,6 +222,7 @@ void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, in
               int mx, int my) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
+  Touch(dst, c.dx, c.dy, c.w, c.h);
   const Pixels to(dst.img);
   const ConstPixels from(src.img), m(mask.img);
   for (int j = 0; j < c.h; ++j) {
@@ -212,6 +246,7 @@ void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, 
                 int32_t key, bool useKey) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy);
   if (c.empty()) return;
+  Touch(dst, c.dx, c.dy, c.w, c.h);
   const QRgb k = ToQRgb(key);
   const Pixels to(dst.img);
   const ConstPixels from(src.img);
@@ -239,6 +274,7 @@ void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, i
                int mx, int my) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
+  Touch(dst, c.dx, c.dy, c.w, c.h);
   const Pixels to(dst.img);
   const ConstPixels from(src.img), m(mask.img);
   for (int j = 0; j < c.h; ++j) {
@@ -286,6 +322,7 @@ void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int 
   const int x0 = std::max(0, cx - reach), x1 = std::min(dst.Width() - 1, cx + reach);
   const int y0 = std::max(0, cy - reach), y1 = std::min(dst.Height() - 1, cy + reach);
   if (x0 > x1 || y0 > y1) return;
+  Touch(dst, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
   const double hw = w / 2.0, hh = h / 2.0;
 
   const Pixels to(dst.img);
@@ -348,13 +385,16 @@ void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int 
 void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy);
   if (c.empty()) return;
+  Touch(dst, c.dx, c.dy, c.w, c.h);
   const Pixels to(dst.img);
   const ConstPixels from(src.img);
   for (int j = 0; j < c.h; ++j) std::copy_n(from.Row(c.sy + j) + c.sx, c.w, to.Row(c.dy + j) + c.dx);
 }
 
 void SetPixel(Surface& dst, int x, int y, int32_t colour) {
-  if (Inside(dst.img, x, y)) Pixels(dst.img).Row(y)[x] = ToQRgb(colour);
+  if (!Inside(dst.img, x, y)) return;
+  Pixels(dst.img).Row(y)[x] = ToQRgb(colour);
+  Touch(dst, x, y, 1, 1);
 }
 
 void Ellipse(Surface& dst, int left, int top, int right, int bottom) {
@@ -363,6 +403,8 @@ void Ellipse(Surface& dst, int left, int top, int right, int bottom) {
     if (right > left && bottom > top) SetPixel(dst, left, top, dst.foreColour);
     return;
   }
+  // A one-pixel outline stays within a pixel of its box.
+  Touch(dst, left - 2, top - 2, right - left + 4, bottom - top + 4);
   QPainter p(&dst.img);
   p.setPen(QPen(QColor(ToQRgb(dst.foreColour)), 1));
   p.setBrush(Qt::NoBrush);
@@ -377,6 +419,7 @@ void Line(Surface& dst, int x1, int y1, int x2, int y2) {
   int err = ddx + ddy;
   int x = x1, y = y1;
   const Pixels to(dst.img);
+  Touch(dst, std::min(x1, x2), std::min(y1, y2), ddx + 1, -ddy + 1);
   while (x != x2 || y != y2) {
     if (x >= 0 && y >= 0 && x < to.w && y < to.h) to.Row(y)[x] = colour;
     const int e2 = 2 * err;
@@ -392,6 +435,8 @@ void Line(Surface& dst, int x1, int y1, int x2, int y2) {
 }
 
 void DrawTextCentred(Surface& dst, const std::string& text, int left, int top, int right, int bottom) {
+  // Text may reach past its box; the whole surface counts as drawn over.
+  TouchAll(dst);
   QPainter p(&dst.img);
   p.setFont(FontOf(dst));
   p.setPen(QColor(ToQRgb(dst.foreColour)));
@@ -400,6 +445,7 @@ void DrawTextCentred(Surface& dst, const std::string& text, int left, int top, i
 }
 
 void Print(Surface& dst, const std::string& text) {
+  TouchAll(dst);
   QPainter p(&dst.img);
   const QFont font = FontOf(dst);
   p.setFont(font);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tw {
 
@@ -21,9 +23,19 @@ inline int32_t Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 QRgb ToQRgb(int32_t colour);
 int32_t FromQRgb(QRgb pixel);
 
+// What the drawing calls below changed since the last Clear: one span of
+// columns per row, so that Clear puts back only those pixels. A surface whose
+// image is replaced or changed in any other way gets a whole copy instead.
+struct Changed {
+  std::vector<std::pair<int, int>> rows;  // first and last column per row; first > last: untouched
+  int64_t image = -1;                     // which image buffer the spans are about
+  int64_t picture = -1;                   // and which picture they are put back from
+};
+
 struct Surface {
   QImage img;      // what is drawn on
   QImage picture;  // what Clear restores (the surface's loaded picture)
+  Changed changed;
   // Text drawing state: persists until changed; Clear resets only the position.
   float fontPoints = 12;
   bool fontBold = false;

@@ -120,5 +120,46 @@ TEST(FastImaging, TurnedPicturesMatchThePlainTurnAtAnyAngleAndPlace) {
   }
 }
 
+TEST(FastImaging, ClearPutsBackThePictureAfterAnyMixOfDrawing) {
+  std::mt19937 rng(3);
+  Surface scene = RandomSurface(rng, 40, 30, kBlack, 0);
+  const Surface src = RandomSurface(rng, 13, 9, kMagenta, 4);
+  const Surface mask = RandomSurface(rng, 13, 9, kBlack, 0, true);
+  std::uniform_int_distribution<int> pos(-10, 45), op(0, 10);
+  scene.foreColour = kWhite;
+  scene.fontPoints = 8;
+  for (int frame = 0; frame < 300; ++frame) {
+    Clear(scene);
+    ASSERT_EQ(scene.img, scene.picture) << "frame " << frame;
+    for (int n = 0; n < 1 + frame % 4; ++n) {
+      const int x = pos(rng), y = pos(rng), x2 = pos(rng), y2 = pos(rng);
+      switch (op(rng)) {
+        case 0: FastMask(scene, x, y, 13, 9, src, 0, 0, mask, 0, 0); break;
+        case 1: AlphaBlend(scene, x, y, 13, 9, src, 0, 0, 100, kMagenta, true); break;
+        case 2: AlphaMask(scene, x, y, 13, 9, src, 0, 0, mask, 0, 0); break;
+        case 3: BitBlt(scene, x, y, 13, 9, src, 0, 0); break;
+        case 4: Rotate(scene, x, y, 13, 9, src, 0, 0, x2 * 7.0, kMagenta, frame % 2 == 0); break;
+        case 5: SetPixel(scene, x, y, Rgb(1, 2, 3)); break;
+        case 6: Line(scene, x, y, x2, y2); break;
+        case 7: Ellipse(scene, x, y, x + std::abs(x2) % 12, y + std::abs(y2) % 12); break;
+        case 8: DrawTextCentred(scene, "MANY!", x, y, x + 20, y + 10); break;
+        case 9:
+          scene.textX = x, scene.textY = y;
+          Print(scene, "+Fridge");
+          break;
+        default: {
+          // Drawn on behind the drawing calls' back: a copy of the surface,
+          // then a replaced image.
+          Surface copy = scene;
+          SetPixel(copy, 5, 5, Rgb(255, 0, 0));
+          scene.img = copy.img.copy();
+          SetPixel(scene, 39, 29, Rgb(0, 255, 0));
+          break;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tw
