@@ -71,8 +71,6 @@ void Touch(Surface& s, int x, int y, int w, int h) {
   }
 }
 
-void TouchAll(Surface& s) { Touch(s, 0, 0, s.img.width(), s.img.height()); }
-
 // A picture's pixels with the row stride read once. QImage's own accessors
 // are calls into the library, and scanLine() checks for sharing on every
 // row; the loops below run once a pixel, so they read plain pointers.
@@ -435,22 +433,27 @@ void Line(Surface& dst, int x1, int y1, int x2, int y2) {
 }
 
 void DrawTextCentred(Surface& dst, const std::string& text, int left, int top, int right, int bottom) {
-  // Text may reach past its box; the whole surface counts as drawn over.
-  TouchAll(dst);
+  // One line centred in the box: whatever its width, it stays well within
+  // two font heights above and below the box's middle.
+  const QFont font = FontOf(dst);
+  const int middle = top + (bottom - top) / 2, size = font.pixelSize();
+  Touch(dst, 0, middle - 2 * size, dst.Width(), 4 * size);
   QPainter p(&dst.img);
-  p.setFont(FontOf(dst));
+  p.setFont(font);
   p.setPen(QColor(ToQRgb(dst.foreColour)));
   p.drawText(QRect(left, top, right - left, bottom - top), Qt::AlignCenter | Qt::TextSingleLine,
              QString::fromStdString(text));
 }
 
 void Print(Surface& dst, const std::string& text) {
-  TouchAll(dst);
-  QPainter p(&dst.img);
   const QFont font = FontOf(dst);
+  const QFontMetrics metrics(font);
+  // The line lies between the text position and a line's height below it;
+  // a line's height to spare on either side.
+  Touch(dst, 0, dst.textY - metrics.height(), dst.Width(), 3 * metrics.height());
+  QPainter p(&dst.img);
   p.setFont(font);
   p.setPen(QColor(ToQRgb(dst.foreColour)));
-  const QFontMetrics metrics(font);
   p.drawText(dst.textX, dst.textY + metrics.ascent(), QString::fromStdString(text));
   dst.textX = 0;
   dst.textY += metrics.height();

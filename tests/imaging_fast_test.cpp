@@ -127,7 +127,6 @@ TEST(FastImaging, ClearPutsBackThePictureAfterAnyMixOfDrawing) {
   const Surface mask = RandomSurface(rng, 13, 9, kBlack, 0, true);
   std::uniform_int_distribution<int> pos(-10, 45), op(0, 10);
   scene.foreColour = kWhite;
-  scene.fontPoints = 8;
   for (int frame = 0; frame < 300; ++frame) {
     Clear(scene);
     ASSERT_EQ(scene.img, scene.picture) << "frame " << frame;
@@ -142,10 +141,14 @@ TEST(FastImaging, ClearPutsBackThePictureAfterAnyMixOfDrawing) {
         case 5: SetPixel(scene, x, y, Rgb(1, 2, 3)); break;
         case 6: Line(scene, x, y, x2, y2); break;
         case 7: Ellipse(scene, x, y, x + std::abs(x2) % 12, y + std::abs(y2) % 12); break;
-        case 8: DrawTextCentred(scene, "MANY!", x, y, x + 20, y + 10); break;
+        case 8:
+          scene.fontPoints = static_cast<float>(4 + frame % 30);
+          DrawTextCentred(scene, "MANY! gjq", x, y, x + std::abs(x2) % 30, y + std::abs(y2) % 30);
+          break;
         case 9:
+          scene.fontPoints = static_cast<float>(4 + frame % 30), scene.fontBold = frame % 3 == 0;
           scene.textX = x, scene.textY = y;
-          Print(scene, "+Fridge");
+          Print(scene, "+Fridge Bonus! Wjq");
           break;
         default: {
           // Drawn on behind the drawing calls' back: a copy of the surface,
