@@ -282,8 +282,11 @@ void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, i
     int i = 0;
 #if TW_FOUR_PIXELS_AT_ONCE
     for (; i + 4 <= c.w; i += 4) {
-      const __m128i s = Load4(in + i), d = Load4(out + i), a = Brightness4(Load4(opacity + i));
-      Store4(out + i, Select(_mm_cmpeq_epi32(a, _mm_setzero_si128()), d, Mix4(s, d, a)));
+      const __m128i a = Brightness4(Load4(opacity + i));
+      const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+      if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+      const __m128i d = Load4(out + i);
+      Store4(out + i, Select(clear, d, Mix4(Load4(in + i), d, a)));
     }
 #endif
     for (; i < c.w; ++i) {
