@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -69,6 +70,14 @@ void Touch(Surface& s, int x, int y, int w, int h) {
     first = std::min(first, x0);
     last = std::max(last, x1);
   }
+}
+
+// Whether the spans in `changed` describe this surface: they were started
+// by a Clear of this very image buffer from this very picture.
+bool Tracked(const Surface& s) {
+  const Changed& changed = s.changed;
+  return s.img.size() == s.picture.size() && changed.rows.size() == static_cast<size_t>(s.img.height()) &&
+         changed.image == (s.img.cacheKey() >> 32) && changed.picture == s.picture.cacheKey();
 }
 
 // A picture's pixels with the row stride read once. QImage's own accessors
@@ -176,8 +185,7 @@ void Clear(Surface& s) {
   const int h = s.img.height();
   if (s.img.size() != s.picture.size()) {
     s.img = s.picture.copy();
-  } else if (changed.rows.size() == static_cast<size_t>(h) && changed.image == (s.img.cacheKey() >> 32) &&
-             changed.picture == s.picture.cacheKey()) {
+  } else if (Tracked(s)) {
     // Only what was drawn over since the last Clear.
     const Pixels to(s.img);
     const ConstPixels from(s.picture);
@@ -268,6 +276,30 @@ void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, 
   }
 }
 
+namespace {
+
+// One row of AlphaMask: n pixels.
+void MaskRow(QRgb* out, const QRgb* in, const QRgb* opacity, int n) {
+  int i = 0;
+#if TW_FOUR_PIXELS_AT_ONCE
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = Brightness4(Load4(opacity + i));
+    const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+    const __m128i d = Load4(out + i);
+    Store4(out + i, Select(clear, d, Mix4(Load4(in + i), d, a)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const unsigned a = Brightness(opacity[i]);
+    // Most of a mask is either clear or solid: no arithmetic for those.
+    if (a == 0) continue;
+    out[i] = a == 255 ? (kOpaque | in[i]) : Mix(in[i], out[i], a);
+  }
+}
+
+}  // namespace
+
 void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
                int mx, int my) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
@@ -275,27 +307,43 @@ void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, i
   Touch(dst, c.dx, c.dy, c.w, c.h);
   const Pixels to(dst.img);
   const ConstPixels from(src.img), m(mask.img);
+  for (int j = 0; j < c.h; ++j)
+    MaskRow(to.Row(c.dy + j) + c.dx, from.Row(c.sy + j) + c.sx, m.Row(c.my + j) + c.mx, c.w);
+}
+
+void AlphaMaskOverPicture(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
+                          const Surface& mask, int mx, int my, LayerCache& cache) {
+  const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
+  if (c.empty()) return;
+  if (!Tracked(dst)) {
+    AlphaMask(dst, dx, dy, w, h, src, sx, sy, mask, mx, my);
+    return;
+  }
+  const std::array<int64_t, 11> key = {dst.picture.cacheKey(), src.img.cacheKey(), mask.img.cacheKey(), c.dx, c.dy,
+                                       c.w, c.h, c.sx, c.sy, c.mx, c.my};
+  if (cache.key != key) {
+    Surface over;
+    over.img = dst.picture.copy(c.dx, c.dy, c.w, c.h);
+    AlphaMask(over, 0, 0, c.w, c.h, src, c.sx, c.sy, mask, c.mx, c.my);
+    cache.result = over.img;
+    cache.key = key;
+  }
+  const Pixels to(dst.img);
+  const ConstPixels from(src.img), m(mask.img), made(cache.result);
   for (int j = 0; j < c.h; ++j) {
     QRgb* out = to.Row(c.dy + j) + c.dx;
-    const QRgb* in = from.Row(c.sy + j) + c.sx;
-    const QRgb* opacity = m.Row(c.my + j) + c.mx;
-    int i = 0;
-#if TW_FOUR_PIXELS_AT_ONCE
-    for (; i + 4 <= c.w; i += 4) {
-      const __m128i a = Brightness4(Load4(opacity + i));
-      const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
-      if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
-      const __m128i d = Load4(out + i);
-      Store4(out + i, Select(clear, d, Mix4(Load4(in + i), d, a)));
-    }
-#endif
-    for (; i < c.w; ++i) {
-      const unsigned a = Brightness(opacity[i]);
-      // Most of a mask is either clear or solid: no arithmetic for those.
-      if (a == 0) continue;
-      out[i] = a == 255 ? (kOpaque | in[i]) : Mix(in[i], out[i], a);
-    }
+    const QRgb* kept = made.Row(j);
+    // The box's columns from first up to last have been drawn over this
+    // frame; the rest still show the picture, where the layer always comes
+    // out the same.
+    const auto [changedFirst, changedLast] = dst.changed.rows[static_cast<size_t>(c.dy + j)];
+    const int first = std::clamp(changedFirst - c.dx, 0, c.w), last = std::clamp(changedLast + 1 - c.dx, first, c.w);
+    std::copy(kept, kept + first, out);
+    std::copy(kept + last, kept + c.w, out + last);
+    if (first < last)
+      MaskRow(out + first, from.Row(c.sy + j) + c.sx + first, m.Row(c.my + j) + c.mx + first, last - first);
   }
+  Touch(dst, c.dx, c.dy, c.w, c.h);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QImage>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -30,6 +31,13 @@ struct Changed {
   std::vector<std::pair<int, int>> rows;  // first and last column per row; first > last: untouched
   int64_t image = -1;                     // which image buffer the spans are about
   int64_t picture = -1;                   // and which picture they are put back from
+};
+
+// What a layer laid over a surface's untouched picture comes to, kept
+// from one frame to the next (see AlphaMaskOverPicture).
+struct LayerCache {
+  QImage result;
+  std::array<int64_t, 11> key{};  // the picture, the layer, its mask and where it lies
 };
 
 struct Surface {
@@ -67,6 +75,12 @@ void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, 
 // As AlphaBlend with each pixel's opacity the brightness of its mask pixel.
 void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
                int mx, int my);
+// As AlphaMask, for a layer laid over the same place every frame: where the
+// surface still shows its picture (nothing drawn there since the last
+// Clear) the outcome never changes, so it is made once, kept in `cache` and
+// copied; only the pixels drawn over this frame are blended.
+void AlphaMaskOverPicture(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
+                          const Surface& mask, int mx, int my, LayerCache& cache);
 // The w x h source turned about its centre (clockwise on screen for a
 // positive angle) and drawn centred on (cx, cy); key pixels are skipped;
 // smooth blends the edges.

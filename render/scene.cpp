@@ -185,7 +185,7 @@ void Game::RenderFrame() {
   // above it.
   if (s.Count(kRadar) == 0) {
     BitBlt(g.bbuffer, 0, 448, 640, 64, g.fog, 0, 0);
-    AlphaMask(g.bbuffer, 0, 384, 640, 64, g.fog, 0, 0, g.fogmask, 0, 0);
+    AlphaMaskOverPicture(g.bbuffer, 0, 384, 640, 64, g.fog, 0, 0, g.fogmask, 0, 0, g.fogOverSea);
   }
 
   DrawFishTalk();

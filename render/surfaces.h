@@ -31,6 +31,7 @@ struct Surfaces {
   Surface ex;
   Surface flare, fmask;
   Surface fog, fogmask;
+  LayerCache fogOverSea;  // the fading band over the untouched sea, made once
   Surface panel;  // the catch-message bubbles
   Surface bar;    // the trip banner plate
   // Pictures of the other windows, by name: title, welldone, gameover,

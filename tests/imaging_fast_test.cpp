@@ -164,5 +164,34 @@ TEST(FastImaging, ClearPutsBackThePictureAfterAnyMixOfDrawing) {
   }
 }
 
+TEST(FastImaging, LayerOverThePictureMatchesTheBlendFrameAfterFrame) {
+  std::mt19937 rng(5);
+  Surface scene = RandomSurface(rng, 40, 30, kBlack, 0);
+  const Surface src = RandomSurface(rng, 13, 9, kMagenta, 4);
+  const Surface layer = RandomSurface(rng, 30, 12, kBlack, 0);
+  Surface mask = RandomSurface(rng, 30, 12, kBlack, 0, true);
+  Surface plain = scene;
+  LayerCache cache;
+  std::uniform_int_distribution<int> pos(-10, 45);
+  for (int frame = 0; frame < 200; ++frame) {
+    // A new picture under the layer, later a new mask: the kept outcome is stale.
+    if (frame == 120) scene.picture = plain.picture = RandomSurface(rng, 40, 30, kBlack, 0).img;
+    if (frame == 135) mask = RandomSurface(rng, 30, 12, kBlack, 0, true);
+    Clear(scene);
+    plain.img = plain.picture.copy();  // the whole picture back, the plain way
+    if (frame % 50 == 7) scene.img = scene.img.copy();  // drawn on out of sight: no spans to go by
+    for (int n = 0; n < frame % 3; ++n) {
+      const int x = pos(rng), y = pos(rng);
+      FastMask(scene, x, y, 13, 9, src, 0, 0, src, 0, 0);
+      FastMask(plain, x, y, 13, 9, src, 0, 0, src, 0, 0);
+    }
+    // The layer's place moves now and then, partly off the scene.
+    const int lx = frame < 60 ? 4 : frame < 90 ? -6 : 15, ly = frame < 150 ? 10 : 22;
+    AlphaMaskOverPicture(scene, lx, ly, 30, 12, layer, 0, 0, mask, 0, 0, cache);
+    reference::AlphaMask(plain, lx, ly, 30, 12, layer, 0, 0, mask, 0, 0);
+    ASSERT_EQ(scene.img, plain.img) << "frame " << frame;
+  }
+}
+
 }  // namespace
 }  // namespace tw
