@@ -319,8 +319,8 @@ void AlphaMaskOverPicture(Surface& dst, int dx, int dy, int w, int h, const Surf
     AlphaMask(dst, dx, dy, w, h, src, sx, sy, mask, mx, my);
     return;
   }
-  const std::array<int64_t, 11> key = {dst.picture.cacheKey(), src.img.cacheKey(), mask.img.cacheKey(), c.dx, c.dy,
-                                       c.w, c.h, c.sx, c.sy, c.mx, c.my};
+  const std::array<int64_t, 11> key = {
+      dst.picture.cacheKey(), src.img.cacheKey(), mask.img.cacheKey(), c.dx, c.dy, c.w, c.h, c.sx, c.sy, c.mx, c.my};
   if (cache.key != key) {
     Surface over;
     over.img = dst.picture.copy(c.dx, c.dy, c.w, c.h);

@@ -32,8 +32,8 @@ struct Surfaces {
   Surface flare, fmask;
   Surface fog, fogmask;
   LayerCache fogOverSea;  // the fading band over the untouched sea, made once
-  Surface panel;  // the catch-message bubbles
-  Surface bar;    // the trip banner plate
+  Surface panel;          // the catch-message bubbles
+  Surface bar;            // the trip banner plate
   // Pictures of the other windows, by name: title, welldone, gameover,
   // endpic, help, shop, item0..item16, track0..track2, icon.
   std::map<std::string, Surface> pictures;

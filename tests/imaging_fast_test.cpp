@@ -60,8 +60,8 @@ TEST(FastImaging, MaskedBlendedAndOpaqueCopiesMatchThePlainOnes) {
       a.img = scene.img.copy(), b.img = scene.img.copy();
       fast(a);
       plain(b);
-      ASSERT_EQ(a.img, b.img) << what << " case " << n << " at " << p.dx << "," << p.dy << " size " << p.w << "x"
-                              << p.h << " from " << p.sx << "," << p.sy;
+      ASSERT_EQ(a.img, b.img) << what << " case " << n << " at " << p.dx << "," << p.dy << " size " << p.w << "x" << p.h
+                              << " from " << p.sx << "," << p.sy;
     };
     compare(
         "FastMask", [&](Surface& d) { FastMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); },
@@ -178,7 +178,7 @@ TEST(FastImaging, LayerOverThePictureMatchesTheBlendFrameAfterFrame) {
     if (frame == 120) scene.picture = plain.picture = RandomSurface(rng, 40, 30, kBlack, 0).img;
     if (frame == 135) mask = RandomSurface(rng, 30, 12, kBlack, 0, true);
     Clear(scene);
-    plain.img = plain.picture.copy();  // the whole picture back, the plain way
+    plain.img = plain.picture.copy();                   // the whole picture back, the plain way
     if (frame % 50 == 7) scene.img = scene.img.copy();  // drawn on out of sight: no spans to go by
     for (int n = 0; n < frame % 3; ++n) {
       const int x = pos(rng), y = pos(rng);

@@ -21,7 +21,7 @@ struct Clip {
 };
 
 inline Clip ClipCopy(const QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
-              const QImage* mask = nullptr, int mx = 0, int my = 0) {
+                     const QImage* mask = nullptr, int mx = 0, int my = 0) {
   Clip c{dx, dy, sx, sy, mx, my, w, h};
   auto trimLeft = [&c](int by) {
     if (by > 0) {
@@ -61,8 +61,8 @@ inline QRgb Mix(QRgb src, QRgb dst, unsigned a) {
 
 inline unsigned Brightness(QRgb p) { return (qRed(p) + qGreen(p) + qBlue(p)) / 3; }
 
-inline void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
-              int mx, int my) {
+inline void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
+                     const Surface& mask, int mx, int my) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   for (int j = 0; j < c.h; ++j) {
@@ -75,7 +75,7 @@ inline void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& 
 }
 
 inline void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, uint8_t alpha,
-                int32_t key, bool useKey) {
+                       int32_t key, bool useKey) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy);
   if (c.empty()) return;
   const QRgb k = ToQRgb(key);
@@ -89,8 +89,8 @@ inline void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface
   }
 }
 
-inline void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
-               int mx, int my) {
+inline void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
+                      const Surface& mask, int mx, int my) {
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   for (int j = 0; j < c.h; ++j) {
@@ -105,7 +105,7 @@ inline void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface&
 }
 
 inline void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int sx, int sy, double angleDegrees,
-            int32_t key, bool smooth) {
+                   int32_t key, bool smooth) {
   const double rad = angleDegrees * 3.14159265358979323846 / 180.0;
   const double sn = std::sin(rad), cs = std::cos(rad);
   const QRgb k = ToQRgb(key);
