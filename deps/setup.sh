@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs whatever the game needs that is missing. Shared by ./play and ./test.
+# Installs whatever the game needs that is missing. Shared by ./play and ./test;
+# with --test, also what only the tests need.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+lists=("$here/packages.txt")
+[ "${1:-}" = "--test" ] && lists+=("$here/test-packages.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed '/^\s*$/d')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

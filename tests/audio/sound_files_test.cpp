@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "loudness.h"
+#include "assets/sound/loudness.h"
 
 namespace {
 
