@@ -1,0 +1,67 @@
+// The fuzz driver: plays the whole game headless with random keys, clicks on
+// whatever control can be reached, answers, option changes and waits, seed
+// after seed, and checks the game's invariants after every frame and every
+// event. Each seed is then played again from its recorded actions and must
+// give the same trace.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "render/surfaces.h"
+
+namespace tw {
+
+struct FuzzOptions {
+  uint64_t firstSeed = 1;
+  uint64_t seeds = 100;
+  // Frame-long steps of the clock each seed plays at most (it ends earlier
+  // when the game quits); waits come on top.
+  uint64_t framesPerSeed = 3000;
+  uint32_t frameMs = 25;
+  // Play every n-th seed a second time from its recorded actions and compare
+  // the traces (0: never).
+  uint64_t replayEvery = 1;
+  // One long game instead: every trip is won at its last second, so the game
+  // runs through all 20 trips into the ending, and the memory in use is
+  // reported after each trip.
+  bool soak = false;
+  std::string programFolder = ".";
+  std::ostream* actions = nullptr;  // every action taken, when given
+};
+
+struct FuzzTotals {
+  uint64_t seeds = 0;
+  uint64_t frames = 0;      // frame-long steps of the clock played
+  uint64_t gameFrames = 0;  // frames the frame loop ran in them
+  uint64_t events = 0;
+  uint64_t replayedSeeds = 0;
+  uint64_t tripsStarted = 0;
+  uint64_t tripsWon = 0;
+  uint64_t purchases = 0;
+  uint64_t endings = 0;  // seeds that saw the ending through to PLAY AGAIN
+  uint64_t quits = 0;
+  uint64_t shortcuts = 0;
+};
+
+struct FuzzFailure {
+  uint64_t seed = 0;
+  uint64_t step = 0;
+  std::string action;
+  std::string what;
+};
+
+// Memory use of this process in KiB: the peak so far and the current size.
+struct MemoryUse {
+  long peakKb = 0;
+  long currentKb = 0;
+};
+MemoryUse ReadMemoryUse();
+
+// Plays one seed. False, with the failure filled in, when an invariant broke
+// or the replay differed. `report` receives the soak's per-trip lines.
+bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, FuzzTotals& totals,
+              FuzzFailure& failure, std::ostream& report);
+
+}  // namespace tw
