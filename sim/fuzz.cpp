@@ -60,183 +60,6 @@ uint64_t Fnv1a(const std::string& text, uint64_t h = 14695981039346656037ull) {
   return h;
 }
 
-// Every number in a trace line is finite: a float that went NaN or infinite
-// is written as a bare word (nan, inf), which is not JSON. On failure `where`
-// names the field.
-bool AllNumbersFinite(const std::string& line, std::string& where) {
-  std::string lastKey, lastString;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '"') {
-      std::string text;
-      for (++i; i < line.size() && line[i] != '"'; ++i) {
-        if (line[i] == '\\') ++i;
-        if (i < line.size()) text += line[i];
-      }
-      lastString = text;
-      continue;
-    }
-    if (c == ':') lastKey = lastString;
-    if (std::isalpha(static_cast<unsigned char>(c))) {
-      size_t j = i;
-      while (j < line.size() && std::isalnum(static_cast<unsigned char>(line[j]))) ++j;
-      const std::string word = line.substr(i, j - i);
-      if (word != "true" && word != "false" && word != "null" && word != "e") {
-        where = lastKey + " = " + word;
-        return false;
-      }
-      i = j - 1;
-    }
-  }
-  return true;
-}
-
-// ----- what the invariants compare across one step -----
-
-struct Snapshot {
-  int32_t money = 0;
-  int32_t tripEarnings = 0;
-  int16_t tripNumber = 0;
-  std::array<uint8_t, kItemCount> counts{};
-  std::array<int32_t, kItemCount> prices{};
-  size_t fish = 0, seabed = 0, species = 0, kinds = 0, rope = 0;
-  std::string offerTag;  // the purchase dialog's item
-};
-
-Snapshot Take(Game& g) {
-  Snapshot n;
-  n.money = g.s.money;
-  n.tripEarnings = g.s.tripEarnings;
-  n.tripNumber = g.s.tripNumber;
-  for (int i = 0; i < kItemCount; ++i) {
-    n.counts[static_cast<size_t>(i)] = g.s.Count(i);
-    n.prices[static_cast<size_t>(i)] = g.s.inventory[static_cast<size_t>(i)].price;
-  }
-  n.fish = g.s.fishPool.size();
-  n.seabed = g.s.seabedItems.size();
-  n.species = g.s.species.size();
-  n.kinds = g.s.seabedKinds.size();
-  n.rope = g.s.rope.size();
-  n.offerTag = g.ui[WindowId::Form3].tag;
-  return n;
-}
-
-enum class StepKind { Pump, Event, Shortcut };
-
-bool IsOneTripItem(int i) {
-  return i == kFishFood || i == kVitaminDrink || i == kMagicTimer || i == kPirateMap || i == kFridge ||
-         i == kLuckyCharm || i == kPearlCase;
-}
-
-bool Within(double v, double lo, double hi) { return v >= lo && v <= hi; }
-
-// Checks the state after one step against the state before it; empty when
-// all holds, otherwise what broke.
-std::string CheckStep(Game& g, const Snapshot& before, StepKind kind, const Action& a) {
-  const GameState& s = g.s;
-  std::ostringstream why;
-  const bool event = kind == StepKind::Event;
-  const bool pump = kind == StepKind::Pump;
-  const bool shortcut = kind == StepKind::Shortcut;
-  bool allClear = true;
-  for (int i = 0; i < kItemCount; ++i) allClear = allClear && s.Count(i) == 0;
-  // PLAY AGAIN, NEW GAME and RESTART start over from nothing.
-  const bool newGame = event && s.money == 0 && s.tripEarnings == 0 && s.tripNumber == 1 && allClear;
-
-  // Money: a whole number, never below 0, changed only by a won trip's
-  // earnings, a purchase or a new game.
-  const int32_t paid = s.money - before.money;
-  bool won = false;
-  if (s.money < 0) why << "money " << s.money << " is below 0; ";
-  if (paid != 0 && !shortcut && !newGame) {
-    const bool buy = event && a.act == Act::Click && a.window == "Form3" && a.control == "Command1";
-    const int k = TagNumber(before.offerTag);
-    won = pump && paid >= s.tripTarget && (paid == s.tripEarnings || paid == s.tripEarnings - s.landedCash);
-    const bool bought = buy && k >= 0 && k < kItemCount && paid == -before.prices[static_cast<size_t>(k)];
-    if (!won && !bought)
-      why << "money changed by " << paid << " (earnings " << s.tripEarnings << ", target " << s.tripTarget
-          << "); ";
-  }
-  // Trip earnings: only a landed catch's payment adds to them; a new trip
-  // starts them at 0.
-  const int32_t earned = s.tripEarnings - before.tripEarnings;
-  if (earned != 0 && !shortcut) {
-    const bool ok = (pump && earned == s.landedCash) || (event && s.tripEarnings == 0);
-    if (!ok) why << "trip earnings changed by " << earned << " with " << s.landedCash << " landed; ";
-  }
-
-  // Counts: one of each item, up to three depth charges; a count rises by a
-  // purchase or the special catch (which gives everything), falls by a
-  // dropped charge, a won trip's one-trip items or a new game.
-  bool special = true;
-  for (int i = 0; i < kItemCount; ++i) special = special && s.Count(i) == (i == kDepthCharge ? 3 : 1);
-  const int k = TagNumber(before.offerTag);
-  for (int i = 0; i < kItemCount; ++i) {
-    const int now = s.Count(i), was = before.counts[static_cast<size_t>(i)];
-    if (now > (i == kDepthCharge ? 3 : 1)) why << "item " << i << " count " << now << " is over its limit; ";
-    if (now == was || shortcut || newGame) continue;
-    bool ok = false;
-    if (now > was) {
-      const bool buy = event && a.act == Act::Click && a.window == "Form3" && a.control == "Command1";
-      const bool bought = i == k || (k == kOutboardEngine2 && i == kOutboardEngine) ||
-                          (k == kMeteorHarpoon && i == kSteelHarpoon);
-      ok = (buy && bought && (i == kDepthCharge ? now == was + 1 : now == 1)) || (pump && special);
-    } else {
-      ok = (pump && i == kDepthCharge && now == was - 1) || (pump && won && IsOneTripItem(i) && now == 0);
-    }
-    if (!ok) why << "item " << i << " count went from " << was << " to " << now << "; ";
-  }
-
-  // The sea's pools keep their sizes through a trip; a trip starts with the
-  // sizes its items ask for.
-  if (pump && (s.fishPool.size() != before.fish || s.seabedItems.size() != before.seabed ||
-               s.species.size() != before.species || s.seabedKinds.size() != before.kinds ||
-               s.rope.size() != before.rope))
-    why << "a pool changed size within a trip (fish " << before.fish << "->" << s.fishPool.size() << ", seabed "
-        << before.seabed << "->" << s.seabedItems.size() << ", rope " << before.rope << "->" << s.rope.size()
-        << "); ";
-  if (event && s.tripNumber != before.tripNumber && s.tripNumber >= 1) {
-    const size_t fish = static_cast<size_t>(12 + 10 * s.Count(kFishFood));
-    const size_t seabed = static_cast<size_t>(20 + 30 * s.Count(kPirateMap));
-    if (s.fishPool.size() != fish || s.seabedItems.size() != seabed || s.rope.size() != 8)
-      why << "trip " << s.tripNumber << " started with " << s.fishPool.size() << " fish, " << s.seabedItems.size()
-          << " seabed items and " << s.rope.size() << " rope points; ";
-  }
-
-  // Ranges.
-  if (s.tripNumber < 0 || s.tripNumber > 20) why << "trip number " << s.tripNumber << "; ";
-  if (s.tripClock < 0 || s.tripClock > 80) why << "trip clock " << s.tripClock << "; ";
-  if (s.tripNumber >= 1) {
-    // The boat coasts past the edge it stopped at, never half out of the field.
-    if (!Within(s.boatX, -kBoatW / 2.0, kFieldW - kBoatW / 2.0)) why << "boatX " << s.boatX << "; ";
-    if (!Within(s.boatY, 0, kFieldH / 2.0)) why << "boatY " << s.boatY << "; ";
-    // Everything else stays within a field's width and height of the field.
-    auto nearField = [](double x, double y) {
-      return Within(x, -kFieldW, 2.0 * kFieldW) && Within(y, -kFieldH, 2.0 * kFieldH);
-    };
-    if (!nearField(s.harpoonX, s.harpoonY)) why << "harpoon at " << s.harpoonX << "," << s.harpoonY << "; ";
-    if (!nearField(s.tipX, s.tipY)) why << "harpoon tip at " << s.tipX << "," << s.tipY << "; ";
-    // A creature that has swum out keeps going until its slot is filled
-    // again, so only its depth is bounded; one on the hook is at the tip.
-    for (size_t i = 0; i < s.fishPool.size(); ++i) {
-      const Fish& f = s.fishPool[i];
-      if (f.name.empty()) continue;
-      const bool onHook = f.hooked && !f.landed;
-      if (!Within(f.y, -kFieldH, 2.0 * kFieldH) || (onHook && !nearField(f.x, f.y)))
-        why << "fish " << i << " at " << f.x << "," << f.y << "; ";
-    }
-    for (size_t i = 0; i < s.seabedItems.size(); ++i) {
-      const SeabedItem& item = s.seabedItems[i];
-      if (!item.name.empty() && !nearField(item.x, item.y))
-        why << "seabed item " << i << " at " << item.x << "," << item.y << "; ";
-    }
-    for (const RopePoint& p : s.rope)
-      if (!nearField(p.x, p.y)) why << "rope point at " << p.x << "," << p.y << "; ";
-    if (!Within(s.clamX, 50, 200)) why << "clamX " << s.clamX << "; ";
-  }
-  return why.str();
-}
-
 // ----- the player -----
 
 class Player {
@@ -404,7 +227,7 @@ class Run {
   // Applies one action; false when a check failed (see failure()).
   bool Apply(const Action& a) {
     Game& g = harness_.game();
-    const Snapshot before = checking_ ? Take(g) : Snapshot{};
+    const FuzzSnapshot before = checking_ ? TakeSnapshot(g) : FuzzSnapshot{};
     switch (a.act) {
       case Act::Keys:
         for (int k = 0; k < kKeyCount; ++k) harness_.keys().held[static_cast<size_t>(k)] = (a.value >> k) & 1;
@@ -432,8 +255,9 @@ class Run {
       case Act::Pay: g.s.tripEarnings = static_cast<int32_t>(a.value); break;
     }
     const bool shortcut = a.act == Act::Jump || a.act == Act::Hurry || a.act == Act::Pay;
+    const bool buy = a.act == Act::Click && a.window == "Form3" && a.control == "Command1";
     harness_.WriteTrace(&line_, false);
-    return Record(before, shortcut ? StepKind::Shortcut : StepKind::Event, a);
+    return Record(before, shortcut ? FuzzStep::Shortcut : buy ? FuzzStep::Purchase : FuzzStep::Event);
   }
 
  private:
@@ -447,17 +271,17 @@ class Run {
 
   bool Pump(uint32_t ms, const Action& a) {
     if (a.act == Act::Frames) ++frames_;
-    const Snapshot before = checking_ ? Take(harness_.game()) : Snapshot{};
+    const FuzzSnapshot before = checking_ ? TakeSnapshot(harness_.game()) : FuzzSnapshot{};
     if (!harness_.Advance(ms, &line_)) harness_.WriteTrace(&line_, false);
-    return Record(before, StepKind::Pump, a);
+    return Record(before, FuzzStep::Pump);
   }
 
-  bool Record(const Snapshot& before, StepKind kind, const Action& a) {
+  bool Record(const FuzzSnapshot& before, FuzzStep kind) {
     const std::string text = line_.str();
     line_.str("");
     hashes_.push_back(Fnv1a(text));
     if (!checking_) return true;
-    std::string why = CheckStep(harness_.game(), before, kind, a);
+    std::string why = CheckStep(harness_.game(), before, kind);
     std::string where;
     if (!AllNumbersFinite(text, where)) why += "a number is not finite: " + where + "; ";
     if (why.empty()) return true;
@@ -478,6 +302,170 @@ class Run {
 };
 
 }  // namespace
+
+// Every number in a trace line is finite: a float that went NaN or infinite
+// is written as a bare word (nan, inf), which is not JSON. On failure `where`
+// names the field.
+bool AllNumbersFinite(const std::string& line, std::string& where) {
+  std::string lastKey, lastString;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      std::string text;
+      for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\') ++i;
+        if (i < line.size()) text += line[i];
+      }
+      lastString = text;
+      continue;
+    }
+    if (c == ':') lastKey = lastString;
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      size_t j = i;
+      while (j < line.size() && std::isalnum(static_cast<unsigned char>(line[j]))) ++j;
+      const std::string word = line.substr(i, j - i);
+      if (word != "true" && word != "false" && word != "null" && word != "e") {
+        where = lastKey + " = " + word;
+        return false;
+      }
+      i = j - 1;
+    }
+  }
+  return true;
+}
+
+FuzzSnapshot TakeSnapshot(Game& g) {
+  FuzzSnapshot n;
+  n.money = g.s.money;
+  n.tripEarnings = g.s.tripEarnings;
+  n.tripNumber = g.s.tripNumber;
+  for (int i = 0; i < kItemCount; ++i) {
+    n.counts[static_cast<size_t>(i)] = g.s.Count(i);
+    n.prices[static_cast<size_t>(i)] = g.s.inventory[static_cast<size_t>(i)].price;
+  }
+  n.fish = g.s.fishPool.size();
+  n.seabed = g.s.seabedItems.size();
+  n.species = g.s.species.size();
+  n.kinds = g.s.seabedKinds.size();
+  n.rope = g.s.rope.size();
+  n.offerTag = g.ui[WindowId::Form3].tag;
+  return n;
+}
+
+namespace {
+
+bool IsOneTripItem(int i) {
+  return i == kFishFood || i == kVitaminDrink || i == kMagicTimer || i == kPirateMap || i == kFridge ||
+         i == kLuckyCharm || i == kPearlCase;
+}
+
+bool Within(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
+}  // namespace
+
+std::string CheckStep(Game& g, const FuzzSnapshot& before, FuzzStep kind) {
+  const GameState& s = g.s;
+  std::ostringstream why;
+  const bool buy = kind == FuzzStep::Purchase;
+  const bool event = kind == FuzzStep::Event || buy;
+  const bool pump = kind == FuzzStep::Pump;
+  const bool shortcut = kind == FuzzStep::Shortcut;
+  bool allClear = true;
+  for (int i = 0; i < kItemCount; ++i) allClear = allClear && s.Count(i) == 0;
+  // PLAY AGAIN, NEW GAME and RESTART start over from nothing.
+  const bool newGame = event && s.money == 0 && s.tripEarnings == 0 && s.tripNumber == 1 && allClear;
+
+  // Money: a whole number, never below 0, changed only by a won trip's
+  // earnings, a purchase or a new game.
+  const int32_t paid = s.money - before.money;
+  bool won = false;
+  if (s.money < 0) why << "money " << s.money << " is below 0; ";
+  if (paid != 0 && !shortcut && !newGame) {
+    const int k = TagNumber(before.offerTag);
+    won = pump && paid >= s.tripTarget && (paid == s.tripEarnings || paid == s.tripEarnings - s.landedCash);
+    const bool bought = buy && k >= 0 && k < kItemCount && paid == -before.prices[static_cast<size_t>(k)];
+    if (!won && !bought)
+      why << "money changed by " << paid << " (earnings " << s.tripEarnings << ", target " << s.tripTarget
+          << "); ";
+  }
+  // Trip earnings: only a landed catch's payment adds to them; a new trip
+  // starts them at 0.
+  const int32_t earned = s.tripEarnings - before.tripEarnings;
+  if (earned != 0 && !shortcut) {
+    const bool ok = (pump && earned == s.landedCash) || (event && s.tripEarnings == 0);
+    if (!ok) why << "trip earnings changed by " << earned << " with " << s.landedCash << " landed; ";
+  }
+
+  // Counts: one of each item, up to three depth charges; a count rises by a
+  // purchase or the special catch (which gives everything), falls by a
+  // dropped charge, a won trip's one-trip items or a new game.
+  bool special = true;
+  for (int i = 0; i < kItemCount; ++i) special = special && s.Count(i) == (i == kDepthCharge ? 3 : 1);
+  const int k = TagNumber(before.offerTag);
+  for (int i = 0; i < kItemCount; ++i) {
+    const int now = s.Count(i), was = before.counts[static_cast<size_t>(i)];
+    if (now > (i == kDepthCharge ? 3 : 1)) why << "item " << i << " count " << now << " is over its limit; ";
+    if (now == was || shortcut || newGame) continue;
+    bool ok = false;
+    if (now > was) {
+      const bool bought = i == k || (k == kOutboardEngine2 && i == kOutboardEngine) ||
+                          (k == kMeteorHarpoon && i == kSteelHarpoon);
+      ok = (buy && bought && (i == kDepthCharge ? now == was + 1 : now == 1)) || (pump && special);
+    } else {
+      ok = (pump && i == kDepthCharge && now == was - 1) || (pump && won && IsOneTripItem(i) && now == 0);
+    }
+    if (!ok) why << "item " << i << " count went from " << was << " to " << now << "; ";
+  }
+
+  // The sea's pools keep their sizes through a trip; a trip starts with the
+  // sizes its items ask for.
+  if (pump && (s.fishPool.size() != before.fish || s.seabedItems.size() != before.seabed ||
+               s.species.size() != before.species || s.seabedKinds.size() != before.kinds ||
+               s.rope.size() != before.rope))
+    why << "a pool changed size within a trip (fish " << before.fish << "->" << s.fishPool.size() << ", seabed "
+        << before.seabed << "->" << s.seabedItems.size() << ", rope " << before.rope << "->" << s.rope.size()
+        << "); ";
+  if (event && s.tripNumber != before.tripNumber && s.tripNumber >= 1) {
+    const size_t fish = static_cast<size_t>(12 + 10 * s.Count(kFishFood));
+    const size_t seabed = static_cast<size_t>(20 + 30 * s.Count(kPirateMap));
+    if (s.fishPool.size() != fish || s.seabedItems.size() != seabed || s.rope.size() != 8)
+      why << "trip " << s.tripNumber << " started with " << s.fishPool.size() << " fish, " << s.seabedItems.size()
+          << " seabed items and " << s.rope.size() << " rope points; ";
+  }
+
+  // Ranges.
+  if (s.tripNumber < 0 || s.tripNumber > 20) why << "trip number " << s.tripNumber << "; ";
+  if (s.tripClock < 0 || s.tripClock > 80) why << "trip clock " << s.tripClock << "; ";
+  if (s.tripNumber >= 1) {
+    // The boat coasts past the edge it stopped at, never half out of the field.
+    if (!Within(s.boatX, -kBoatW / 2.0, kFieldW - kBoatW / 2.0)) why << "boatX " << s.boatX << "; ";
+    if (!Within(s.boatY, 0, kFieldH / 2.0)) why << "boatY " << s.boatY << "; ";
+    // Everything else stays within a field's width and height of the field.
+    auto nearField = [](double x, double y) {
+      return Within(x, -kFieldW, 2.0 * kFieldW) && Within(y, -kFieldH, 2.0 * kFieldH);
+    };
+    if (!nearField(s.harpoonX, s.harpoonY)) why << "harpoon at " << s.harpoonX << "," << s.harpoonY << "; ";
+    if (!nearField(s.tipX, s.tipY)) why << "harpoon tip at " << s.tipX << "," << s.tipY << "; ";
+    // A creature that has swum out keeps going until its slot is filled
+    // again, so only its depth is bounded; one on the hook is at the tip.
+    for (size_t i = 0; i < s.fishPool.size(); ++i) {
+      const Fish& f = s.fishPool[i];
+      if (f.name.empty()) continue;
+      const bool onHook = f.hooked && !f.landed;
+      if (!Within(f.y, -kFieldH, 2.0 * kFieldH) || (onHook && !nearField(f.x, f.y)))
+        why << "fish " << i << " at " << f.x << "," << f.y << "; ";
+    }
+    for (size_t i = 0; i < s.seabedItems.size(); ++i) {
+      const SeabedItem& item = s.seabedItems[i];
+      if (!item.name.empty() && !nearField(item.x, item.y))
+        why << "seabed item " << i << " at " << item.x << "," << item.y << "; ";
+    }
+    for (const RopePoint& p : s.rope)
+      if (!nearField(p.x, p.y)) why << "rope point at " << p.x << "," << p.y << "; ";
+    if (!Within(s.clamX, 50, 200)) why << "clamX " << s.clamX << "; ";
+  }
+  return why.str();
+}
 
 MemoryUse ReadMemoryUse() {
   MemoryUse m;
@@ -528,7 +516,7 @@ bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, Fuz
       if (options.soak) {
         const MemoryUse m = ReadMemoryUse();
         report << "trip " << g.s.tripNumber << " starts: frame " << g.FramesRun() << ", peak RSS " << m.peakKb
-               << " KiB, RSS " << m.currentKb << " KiB\n";
+               << " KiB, RSS " << m.currentKb << " KiB" << std::endl;
       }
     }
     if (g.RunningSequence() == Sequence::Ending) sawEnding = true;
@@ -538,7 +526,7 @@ bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, Fuz
       if (options.soak) {
         const MemoryUse m = ReadMemoryUse();
         report << "ending over: frame " << g.FramesRun() << ", peak RSS " << m.peakKb << " KiB, RSS "
-               << m.currentKb << " KiB\n";
+               << m.currentKb << " KiB" << std::endl;
         break;
       }
     }

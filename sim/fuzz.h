@@ -9,9 +9,39 @@
 #include <ostream>
 #include <string>
 
+#include "game/game.h"
 #include "render/surfaces.h"
 
 namespace tw {
+
+// ----- the invariants -----
+
+// What the checks compare across one step.
+struct FuzzSnapshot {
+  int32_t money = 0;
+  int32_t tripEarnings = 0;
+  int16_t tripNumber = 0;
+  std::array<uint8_t, kItemCount> counts{};
+  std::array<int32_t, kItemCount> prices{};
+  size_t fish = 0, seabed = 0, species = 0, kinds = 0, rope = 0;
+  std::string offerTag;  // the purchase dialog's item
+};
+FuzzSnapshot TakeSnapshot(Game& g);
+
+// A step: frames or a wait; an event (a click, key, answer or option); the
+// purchase dialog's BUY; or one of the driver's shortcuts, which may set
+// anything.
+enum class FuzzStep { Pump, Event, Purchase, Shortcut };
+
+// The state after a step against the snapshot before it: empty when every
+// invariant holds, otherwise what broke.
+std::string CheckStep(Game& g, const FuzzSnapshot& before, FuzzStep kind);
+
+// Every number in a trace line is finite: a float gone NaN or infinite is
+// written as a bare word (nan, inf). On failure `where` names the field.
+bool AllNumbersFinite(const std::string& line, std::string& where);
+
+// ----- the driver -----
 
 struct FuzzOptions {
   uint64_t firstSeed = 1;

@@ -86,6 +86,16 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   tw::FuzzTotals totals;
   int failures = 0;
+  auto summary = [&](const char* what) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const tw::MemoryUse memory = tw::ReadMemoryUse();
+    std::cout << what << "seeds " << totals.seeds << ", frames " << totals.frames << " (frame loop ran "
+              << totals.gameFrames << "), events " << totals.events << ", replayed " << totals.replayedSeeds
+              << ", trips started " << totals.tripsStarted << ", won " << totals.tripsWon << ", purchases "
+              << totals.purchases << ", endings " << totals.endings << ", quits " << totals.quits << ", shortcuts "
+              << totals.shortcuts << ", failures " << failures << ", " << seconds << " s, peak RSS "
+              << memory.peakKb << " KiB" << std::endl;
+  };
   for (uint64_t seed = options.firstSeed; seed < options.firstSeed + options.seeds; ++seed) {
     tw::FuzzFailure failure;
     if (!tw::FuzzSeed(seed, options, surfaces, totals, failure, std::cout)) {
@@ -93,15 +103,10 @@ int main(int argc, char** argv) {
       std::cout << "FAIL seed " << failure.seed << " step " << failure.step << " after \"" << failure.action
                 << "\": " << failure.what << "\n  again: tidewake-fuzz --seed " << failure.seed
                 << " --seeds 1 --frames " << options.framesPerSeed << (options.soak ? " --soak" : "")
-                << " --actions actions.txt\n";
+                << " --actions actions.txt" << std::endl;
     }
+    if (options.seeds >= 100 && (seed - options.firstSeed + 1) % 50 == 0) summary("so far: ");
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const tw::MemoryUse memory = tw::ReadMemoryUse();
-  std::cout << "seeds " << totals.seeds << ", frames " << totals.frames << " (frame loop ran " << totals.gameFrames << "), events " << totals.events
-            << ", replayed " << totals.replayedSeeds << ", trips started " << totals.tripsStarted << ", won "
-            << totals.tripsWon << ", purchases " << totals.purchases << ", endings " << totals.endings << ", quits "
-            << totals.quits << ", shortcuts " << totals.shortcuts << ", failures " << failures << ", "
-            << seconds << " s, peak RSS " << memory.peakKb << " KiB\n";
+  summary("");
   return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,106 @@
+// The fuzz driver's invariants must catch what they claim to: each case
+// breaks (or legitimately changes) one thing in a running trip and expects
+// the check to name it (or to stay quiet).
+#include <functional>
+
+#include "sim/fuzz.h"
+#include "tests/fixture.h"
+
+namespace tw {
+namespace {
+
+struct StepCase {
+  const char* name;
+  std::function<void(Game&)> setUp;   // before the snapshot
+  std::function<void(Game&)> change;  // the step
+  FuzzStep kind;
+  const char* expected;  // part of the complaint, or "" when all holds
+};
+
+class FuzzChecksTest : public GameTest {};
+
+TEST_F(FuzzChecksTest, EachInvariantCatchesItsFault) {
+  auto none = [](Game&) {};
+  const StepCase cases[] = {
+      {"frames that change nothing", none, none, FuzzStep::Pump, ""},
+      {"money from nowhere", none, [](Game& g) { g.s.money += 5; }, FuzzStep::Pump, "money changed by 5"},
+      {"a purchase at its price",
+       [](Game& g) {
+         g.s.money = 5000;
+         g.ui[WindowId::Form3].tag = "3";
+       },
+       [](Game& g) {
+         g.s.money -= g.s.inventory[kRadar].price;
+         g.s.inventory[kRadar].count = 1;
+       },
+       FuzzStep::Purchase, ""},
+      {"a purchase at the wrong price",
+       [](Game& g) {
+         g.s.money = 5000;
+         g.ui[WindowId::Form3].tag = "3";
+       },
+       [](Game& g) {
+         g.s.money -= g.s.inventory[kRadar].price - 1;
+         g.s.inventory[kRadar].count = 1;
+       },
+       FuzzStep::Purchase, "money changed"},
+      {"an item bought twice", none, [](Game& g) { g.s.inventory[kRadar].count = 2; }, FuzzStep::Shortcut,
+       "item 3 count 2 is over its limit"},
+      {"a fourth depth charge", none, [](Game& g) { g.s.inventory[kDepthCharge].count = 4; }, FuzzStep::Shortcut,
+       "item 8 count 4 is over its limit"},
+      {"a depth charge dropped", [](Game& g) { g.s.inventory[kDepthCharge].count = 2; },
+       [](Game& g) { g.s.inventory[kDepthCharge].count = 1; }, FuzzStep::Pump, ""},
+      {"an item appearing in a frame", none, [](Game& g) { g.s.inventory[kFridge].count = 1; }, FuzzStep::Pump,
+       "item 14 count went from 0 to 1"},
+      {"earnings without a catch", none, [](Game& g) { g.s.tripEarnings += 7; }, FuzzStep::Pump,
+       "trip earnings changed by 7"},
+      {"earnings from a landed catch", none,
+       [](Game& g) {
+         g.s.landedCash = 40;
+         g.s.tripEarnings += 40;
+       },
+       FuzzStep::Pump, ""},
+      {"a fish lost from the pool", none, [](Game& g) { g.s.fishPool.pop_back(); }, FuzzStep::Pump,
+       "a pool changed size within a trip"},
+      {"the boat off the field", none, [](Game& g) { g.s.boatX = -100; }, FuzzStep::Pump, "boatX -100"},
+      {"a shortcut may set money", none, [](Game& g) { g.s.money += 1000; }, FuzzStep::Shortcut, ""},
+  };
+  NewGame();
+  PastBanner();
+  const GameState fresh = st();
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    st() = fresh;
+    c.setUp(game());
+    const FuzzSnapshot before = TakeSnapshot(game());
+    c.change(game());
+    const std::string why = CheckStep(game(), before, c.kind);
+    if (*c.expected == '\0')
+      EXPECT_EQ(why, "");
+    else
+      EXPECT_NE(why.find(c.expected), std::string::npos) << why;
+  }
+}
+
+TEST(FuzzTraceNumbers, OnlyFiniteNumbersPass) {
+  struct Case {
+    const char* line;
+    bool finite;
+    const char* where;
+  };
+  const Case cases[] = {
+      {R"({"a":1.5,"b":[1,2e-05,-3],"c":true,"d":null})", true, ""},
+      {R"({"name":"nan and inf in a text","x":0})", true, ""},
+      {R"({"boatX":nan,"y":1})", false, "boatX = nan"},
+      {R"({"rope":[{"x":1},{"x":-inf}]})", false, "x = inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string where;
+    EXPECT_EQ(AllNumbersFinite(c.line, where), c.finite);
+    EXPECT_EQ(where, c.where);
+  }
+}
+
+}  // namespace
+}  // namespace tw
