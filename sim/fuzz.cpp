@@ -3,8 +3,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cctype>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -127,9 +128,7 @@ class Player {
       Action a;
       if (PickControl(g, true, a)) {
         a.act = Act::Click;
-        const Control* c = ui[WindowIdOf(a.window)].Find(a.control);
-        const bool quits = c && c->caption == "QUIT";
-        if (!quits || (!soak_ && Chance(0.02))) return a;
+        if (!pickedQuit_ || (!soak_ && Chance(0.02))) return a;
       }
       return {Act::Frames, "", "", 1};
     }
@@ -173,17 +172,14 @@ class Player {
   bool Hurries() const { return mode_ == 1 || mode_ == 2 || mode_ == 3; }
   bool Pays() const { return mode_ >= 2; }
 
-  static WindowId WindowIdOf(const std::string& name) {
-    static const char* const kNames[] = {"splash", "Form1", "Form2", "Form3", "opts", "about", "msgbox"};
-    for (int i = 0; i < kWindowCount; ++i)
-      if (name == kNames[i]) return static_cast<WindowId>(i);
-    return WindowId::splash;
-  }
-
   // A control that a click (or a check) could reach now: on a shown window
   // that no modal one hides, visible and enabled.
   bool PickControl(Game& g, bool reachableOnly, Action& a, std::optional<Kind> kind = std::nullopt) {
-    std::vector<std::pair<std::string, std::string>> found;
+    struct Found {
+      std::string window, control;
+      bool quits;
+    };
+    std::vector<Found> found;
     for (const WindowId id : g.ui.Order()) {
       if (reachableOnly && !g.ui.Reachable(id)) continue;
       const Window& w = g.ui[id];
@@ -192,12 +188,13 @@ class Player {
       for (const auto& [name, c] : w.controls)
         if (c.visible && c.enabled && (!kind || c.kind == *kind) && (w.height <= 0 || c.y < w.height) &&
             (w.width <= 0 || c.x < w.width))
-          found.emplace_back(w.name, name);
+          found.push_back({w.name, name, c.caption == "QUIT"});
     }
     if (found.empty()) return false;
-    const auto& [window, control] = found[static_cast<size_t>(Below(static_cast<long>(found.size())))];
-    a.window = window;
-    a.control = control;
+    const Found& pick = found[static_cast<size_t>(Below(static_cast<long>(found.size())))];
+    a.window = pick.window;
+    a.control = pick.control;
+    pickedQuit_ = pick.quits;
     return true;
   }
 
@@ -208,6 +205,7 @@ class Player {
   bool tripStarted_ = false;
   bool paidThisTrip_ = false;
   bool jumped_ = false;
+  bool pickedQuit_ = false;  // the control just picked is a QUIT button
 };
 
 // ----- one run of a seed: playing (with checks) or replaying -----
