@@ -19,7 +19,7 @@ namespace {
 
 // ----- actions -----
 
-enum class Act { Keys, Click, Check, Hover, Answer, Press, Close, Frames, Wait, Jump, Hurry, Pay };
+enum class Act { Keys, Click, Check, Hover, Answer, Press, Close, Frames, Wait, Jump, Fund, Hurry, Pay };
 
 struct Action {
   Act act = Act::Frames;
@@ -47,6 +47,7 @@ std::string Describe(const Action& a) {
     case Act::Frames: return "frames " + std::to_string(a.value);
     case Act::Wait: return "wait " + std::to_string(a.value);
     case Act::Jump: return "shortcut: next trip is " + std::to_string(a.value + 1);
+    case Act::Fund: return "shortcut: money set to " + std::to_string(a.value);
     case Act::Hurry: return "shortcut: clock set to " + std::to_string(a.value);
     case Act::Pay: return "shortcut: trip earnings set to " + std::to_string(a.value);
   }
@@ -90,6 +91,11 @@ class Player {
       jumped_ = true;
       return {Act::Jump, "", "", 18 + Below(2)};
     }
+    // The savings of the trips skipped, for the shop.
+    if (jumped_ && !funded_) {
+      funded_ = true;
+      return {Act::Fund, "", "", s.money + Below(20000)};
+    }
 
     if (ui[WindowId::msgbox].visible && Chance(0.6)) {
       long answer = Below(3);
@@ -117,8 +123,10 @@ class Player {
     }
 
     const bool playing = (g.FrameLoopActive() && !s.paused) || g.RunningSequence() != Sequence::None;
+    // The soak pays each trip in its last second: no long bursts near the end.
+    const bool endNear = soak_ && inTrip && s.tripClock <= 12;
     const int roll = static_cast<int>(Below(100));
-    if (roll < 35) return {Act::Frames, "", "", 1 + Below(playing && Chance(0.25) ? 400 : 40)};
+    if (roll < 35) return {Act::Frames, "", "", 1 + Below(endNear ? 10 : playing && Chance(0.25) ? 400 : 40)};
     if (roll < 55) {
       for (int k = 0; k < kKeyCount; ++k)
         if (Chance(0.3)) keys_ ^= 1L << k;
@@ -151,7 +159,7 @@ class Player {
       return {Act::Frames, "", "", 1};
     }
     if (roll < 92) return {Act::Press, "", "", static_cast<long>(Chance(0.3) ? "pP"[Below(2)] : "x 1"[Below(3)])};
-    if (roll < 98 || soak_) return {Act::Wait, "", "", Below(Chance(0.2) ? 5000 : 200)};
+    if (roll < 98 || soak_) return {Act::Wait, "", "", Below(!endNear && Chance(0.2) ? 5000 : 200)};
     // The close box: on a main window it ends the program, so only now and then.
     if (ui.HasFront()) {
       const WindowId front = ui.Front();
@@ -164,7 +172,7 @@ class Player {
   void TripStarted() { tripStarted_ = true; }
   // The seeds that jump ahead play long enough to see the ending.
   uint64_t Budget(uint64_t frames) const { return mode_ == 3 ? std::max<uint64_t>(5 * frames, 4000) : frames; }
-  void NewGame() { jumped_ = false; }
+  void NewGame() { jumped_ = funded_ = false; }
 
  private:
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
@@ -205,6 +213,7 @@ class Player {
   bool tripStarted_ = false;
   bool paidThisTrip_ = false;
   bool jumped_ = false;
+  bool funded_ = false;
   bool pickedQuit_ = false;  // the control just picked is a QUIT button
 };
 
@@ -246,13 +255,14 @@ class Run {
         return true;
       case Act::Wait: return Pump(static_cast<uint32_t>(a.value), a);
       case Act::Jump: g.s.tripNumber = static_cast<int16_t>(a.value); break;
+      case Act::Fund: g.s.money = static_cast<int32_t>(a.value); break;
       case Act::Hurry:
         g.s.tripClock = static_cast<int16_t>(a.value);
         g.ui[WindowId::Form1]["Label7"].caption = std::to_string(a.value);
         break;
       case Act::Pay: g.s.tripEarnings = static_cast<int32_t>(a.value); break;
     }
-    const bool shortcut = a.act == Act::Jump || a.act == Act::Hurry || a.act == Act::Pay;
+    const bool shortcut = a.act >= Act::Jump;
     const bool buy = a.act == Act::Click && a.window == "Form3" && a.control == "Command1";
     harness_.WriteTrace(&line_, false);
     return Record(before, shortcut ? FuzzStep::Shortcut : buy ? FuzzStep::Purchase : FuzzStep::Event);
@@ -499,7 +509,7 @@ bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, Fuz
                        << " trip " << g.s.tripNumber << " clock " << g.s.tripClock << " money " << g.s.money
                        << " sequence " << static_cast<int>(g.RunningSequence()) << '\n';
     if (!ok) return fail(run.failure(), run.failedStep());
-    if (a.act == Act::Jump || a.act == Act::Hurry || a.act == Act::Pay) ++totals.shortcuts;
+    if (a.act >= Act::Jump) ++totals.shortcuts;
     if (a.act != Act::Frames && a.act != Act::Wait && a.act != Act::Keys && a.act < Act::Jump) ++totals.events;
     if (a.act == Act::Click && a.window == "Form3" && a.control == "Command1" && g.s.money < moneyBefore)
       ++totals.purchases;
