@@ -155,6 +155,10 @@ inline __m128i Load4(const QRgb* p) { return _mm_loadu_si128(reinterpret_cast<co
 inline void Store4(QRgb* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 #endif
 
+// A colour channel or a coverage from a weighted sum, which is never
+// negative: adding a half and truncating rounds it to nearest, halves up.
+int HalfUp(double v) { return static_cast<int>(v + 0.5); }  // NOLINT(bugprone-incorrect-roundings)
+
 QFont FontOf(const Surface& s) {
   QFont font(QStringLiteral("Comic Sans MS"));
   // Point sizes are meant at 96 dots per inch.
@@ -387,21 +391,21 @@ void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int 
 
   for (int y = y0; y <= y1; ++y) {
     QRgb* out = to.Row(y);
-    const double Y = y + 0.5 - cy;
+    const double ry = y + 0.5 - cy;
     // Only pixels whose source point falls within half a pixel of the box
     // can take a colour; the span is found with a margin to spare, and every
     // pixel in it is worked out in full below.
     double lo = -1e9, hi = 1e9;
-    NarrowSpan(Y * sn + hw, cs, -2.0, w + 2.0, lo, hi);
-    NarrowSpan(Y * cs + hh, -sn, -2.0, h + 2.0, lo, hi);
+    NarrowSpan(ry * sn + hw, cs, -2.0, w + 2.0, lo, hi);
+    NarrowSpan(ry * cs + hh, -sn, -2.0, h + 2.0, lo, hi);
     if (lo > hi) continue;
     const int xa = static_cast<int>(std::max<double>(x0, std::floor(lo + cx - 0.5) - 1));
     const int xb = static_cast<int>(std::min<double>(x1, std::ceil(hi + cx - 0.5) + 1));
     for (int x = xa; x <= xb; ++x) {
-      const double X = x + 0.5 - cx;
+      const double rx = x + 0.5 - cx;
       // Back from the screen to the source: the inverse of a clockwise turn.
-      const double u = X * cs + Y * sn + hw;
-      const double v = -X * sn + Y * cs + hh;
+      const double u = rx * cs + ry * sn + hw;
+      const double v = -rx * sn + ry * cs + hh;
       if (!smooth) {
         QRgb p;
         if (sourceAt(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)), p)) out[x] = p;
@@ -424,9 +428,8 @@ void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int 
         }
       }
       if (wsum <= 0.02) continue;
-      const QRgb colour =
-          qRgb(static_cast<int>(r / wsum + 0.5), static_cast<int>(g / wsum + 0.5), static_cast<int>(b / wsum + 0.5));
-      out[x] = Mix(colour, out[x], static_cast<unsigned>(std::min(1.0, wsum) * 255 + 0.5));
+      const QRgb colour = qRgb(HalfUp(r / wsum), HalfUp(g / wsum), HalfUp(b / wsum));
+      out[x] = Mix(colour, out[x], static_cast<unsigned>(HalfUp(std::min(1.0, wsum) * 255)));
     }
   }
 }
