@@ -136,6 +136,9 @@ class Player {
       Action a;
       if (PickControl(g, true, a)) {
         a.act = Act::Click;
+        // The soak plays one game to its end: a question to quit or restart is answered No.
+        const bool leaves = ui.pendingMsg == MsgAction::Quit || ui.pendingMsg == MsgAction::Restart;
+        if (soak_ && a.window == "msgbox" && a.control == "yes" && leaves) a.control = "no";
         if (!pickedQuit_ || (!soak_ && Chance(0.02))) return a;
       }
       return {Act::Frames, "", "", 1};
