@@ -89,7 +89,7 @@ class Json {
   bool first_ = true;
 };
 
-#define F(rec, name) j.Field(#name, rec.name)
+#define F(rec, name) j.Field(#name, (rec).name)
 
 void Write(Json& j, const Fish& f) {
   j.Sep();

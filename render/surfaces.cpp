@@ -96,7 +96,7 @@ Surface RenderPicture(const PictureEntry& entry, const std::string& folder, cons
   QPainter painter(&canvas);
   painter.setRenderHint(QPainter::Antialiasing);
   for (const auto& f : entry.files) {
-    QSvgRenderer svg(QString::fromStdString(folder + "/" + f));
+    QSvgRenderer svg(QString::fromStdString(folder) + '/' + QString::fromStdString(f));
     if (svg.isValid()) {
       svg.render(&painter, QRectF(0, 0, entry.width, entry.height));
     } else {
