@@ -499,7 +499,8 @@ bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, Fuz
     return false;
   };
   ++totals.seeds;
-  while (!run.game().QuitRequested() && run.frames() < player.Budget(options.framesPerSeed)) {
+  auto stopped = [&options] { return options.stop && options.stop->load(); };
+  while (!run.game().QuitRequested() && run.frames() < player.Budget(options.framesPerSeed) && !stopped()) {
     Game& g = run.game();
     const Action a = player.Next(g);
     const int16_t tripBefore = g.s.tripNumber;
@@ -547,7 +548,7 @@ bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, Fuz
   if (run.game().QuitRequested()) ++totals.quits;
 
   // The same seed and the same actions give the same trace, step by step.
-  if (options.replayEvery != 0 && seed % options.replayEvery == 0) {
+  if (options.replayEvery != 0 && seed % options.replayEvery == 0 && !stopped()) {
     Run again(seed, options, surfaces);
     again.SetChecking(false);
     for (const Action& a : played) again.Apply(a);

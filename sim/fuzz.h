@@ -5,6 +5,7 @@
 // give the same trace.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -59,6 +60,9 @@ struct FuzzOptions {
   bool soak = false;
   std::string programFolder = ".";
   std::ostream* actions = nullptr;  // every action taken, when given
+  // Set from outside (a signal) to end the run after the current step; the
+  // seed then counts as played as far as it got, without its replay.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 struct FuzzTotals {

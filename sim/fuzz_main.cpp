@@ -5,7 +5,9 @@
 //   tidewake-fuzz [--seed FIRST] [--seeds N] [--frames PER_SEED] [--replay-every N] [--actions FILE]
 //   tidewake-fuzz --soak [--seed N]
 #include <QGuiApplication>
+#include <atomic>
 #include <charconv>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +17,10 @@
 #include "sim/fuzz.h"
 
 namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnStop(int) { g_stop = true; }
 
 int Usage(const std::string& why) {
   std::cerr << "tidewake-fuzz: " << why << "\n"
@@ -83,6 +89,11 @@ int main(int argc, char** argv) {
   tw::LoadSurfaces(surfaces);
   options.programFolder = QCoreApplication::applicationDirPath().toStdString();
 
+  // Ctrl-C or kill ends the run early with its figures so far.
+  options.stop = &g_stop;
+  std::signal(SIGINT, OnStop);
+  std::signal(SIGTERM, OnStop);
+
   const auto start = std::chrono::steady_clock::now();
   tw::FuzzTotals totals;
   int failures = 0;
@@ -96,7 +107,7 @@ int main(int argc, char** argv) {
               << totals.shortcuts << ", failures " << failures << ", " << seconds << " s, peak RSS "
               << memory.peakKb << " KiB" << std::endl;
   };
-  for (uint64_t seed = options.firstSeed; seed < options.firstSeed + options.seeds; ++seed) {
+  for (uint64_t seed = options.firstSeed; seed < options.firstSeed + options.seeds && !g_stop; ++seed) {
     tw::FuzzFailure failure;
     if (!tw::FuzzSeed(seed, options, surfaces, totals, failure, std::cout)) {
       ++failures;
@@ -105,8 +116,8 @@ int main(int argc, char** argv) {
                 << " --seeds 1 --frames " << options.framesPerSeed << (options.soak ? " --soak" : "")
                 << " --actions actions.txt" << std::endl;
     }
-    if (options.seeds >= 100 && (seed - options.firstSeed + 1) % 50 == 0) summary("so far: ");
+    if (options.seeds >= 100 && (seed - options.firstSeed + 1) % 10 == 0) summary("so far: ");
   }
-  summary("");
+  summary(g_stop ? "stopped early: " : "");
   return failures == 0 ? 0 : 1;
 }
