@@ -16,7 +16,7 @@ namespace {
 // The folder that holds `music`: beside the program in its build folder, in
 // the data folder when installed. Without one the game still plays, silently.
 std::string DataFolder() {
-  const std::string program = QCoreApplication::applicationDirPath().toStdString();
+  std::string program = QCoreApplication::applicationDirPath().toStdString();
   const auto candidates = tw::InstalledDataFolderCandidates(program);
   std::string found = tw::FindDataFolder(candidates);
   if (found.empty()) {

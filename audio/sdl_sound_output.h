@@ -8,7 +8,9 @@
 #include "audio/sound_output.h"
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+// SDL_mixer's own name for its music type, declared as it does, so that this
+// header needs no SDL include.
+typedef struct _Mix_Music Mix_Music;  // NOLINT(bugprone-reserved-identifier)
 
 namespace tw {
 
