@@ -48,7 +48,7 @@ TEST_F(ArtTest, EveryCellTheGameDrawsFromHoldsAPicture) {
   const Surfaces& g = surfaces_;
   for (const Fish& f : st().species) {
     const int cw = st().cellWidth[f.sheet], ch = st().cellHeight[f.sheet];
-    const Surface& sheet = g.sprites[f.sheet * 2];
+    const Surface& sheet = g.sprites[static_cast<size_t>(f.sheet) * 2];
     std::set<int> cols{f.hookedCol};
     for (int c = 0; c < f.frameCount; ++c) cols.insert(f.cellCol + c);
     for (int c : cols) EXPECT_GT(Coverage(sheet, c * cw, f.cellRow * ch, cw, ch), 0.05) << f.name << " column " << c;
@@ -85,7 +85,7 @@ TEST_F(ArtTest, EveryCellTheGameDrawsFromKeepsItsBorderClear) {
     std::set<int> cols{f.hookedCol};
     for (int c = 0; c < f.frameCount; ++c) cols.insert(f.cellCol + c);
     for (int c : cols)
-      EXPECT_EQ(borderDrawn(surfaces_.sprites[f.sheet * 2], c * cw, f.cellRow * ch, cw, ch), 0)
+      EXPECT_EQ(borderDrawn(surfaces_.sprites[static_cast<size_t>(f.sheet) * 2], c * cw, f.cellRow * ch, cw, ch), 0)
           << f.name << " column " << c;
   }
   for (const SeabedItem& k : st().seabedKinds)
@@ -96,7 +96,7 @@ TEST_F(ArtTest, TheFirstSwimFrameFillsTheMiddleOfItsCell) {
   NewGame();
   for (const Fish& f : st().species) {
     const int cw = st().cellWidth[f.sheet], ch = st().cellHeight[f.sheet];
-    const Surface& sheet = surfaces_.sprites[f.sheet * 2];
+    const Surface& sheet = surfaces_.sprites[static_cast<size_t>(f.sheet) * 2];
     const double middle = Coverage(sheet, f.cellCol * cw + cw / 4, f.cellRow * ch + ch * 3 / 8, cw / 2, ch / 4);
     EXPECT_GT(middle, 0.5) << f.name;  // most of it
   }

@@ -16,8 +16,8 @@ class ChargeTest : public BoatTest {
     f = Fish{};
     f.name = "Target";
     f.sheet = sheet;
-    f.x = static_cast<int16_t>(cx - st().cellWidth[sheet] / 2);
-    f.y = static_cast<int16_t>(cy - st().cellHeight[sheet] / 2);
+    f.x = static_cast<int16_t>(cx - st().cellWidth[sheet] / 2.0);
+    f.y = static_cast<int16_t>(cy - st().cellHeight[sheet] / 2.0);
     return f;
   }
 };
