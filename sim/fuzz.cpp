@@ -336,7 +336,9 @@ bool AllNumbersFinite(const std::string& line, std::string& where) {
       while (j < line.size() && std::isalnum(static_cast<unsigned char>(line[j]))) ++j;
       const std::string word = line.substr(i, j - i);
       if (word != "true" && word != "false" && word != "null" && word != "e") {
-        where = lastKey + " = " + word;
+        where = lastKey;
+        where += " = ";
+        where += word;
         return false;
       }
       i = j - 1;
