@@ -24,8 +24,8 @@ class ClamTest : public SeaTest {
 };
 
 TEST_F(ClamTest, OneCycleOpensInTheDescribedSequence) {
-  std::vector<int> seen;
-  for (int i = 0; i < 150; ++i) seen.push_back(Step());
+  std::vector<int> seen(150);
+  for (int& frame : seen) frame = Step();
   EXPECT_EQ(seen, std::vector<int>(150, 0));
   EXPECT_EQ(st().clamState, 0);  // the last shut step starts the first twitch
 
