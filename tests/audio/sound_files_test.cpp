@@ -74,7 +74,8 @@ bool ReadLevels(const std::string& path, LevelTable& table, std::string& error) 
       ok = false;
     }
     if (!ok) {
-      error = path + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
+      error = path;
+      error.append(":").append(std::to_string(number)).append(": cannot read \"").append(line).append("\"");
       return false;
     }
   }
@@ -261,7 +262,9 @@ const std::map<std::string, Heard>& MeasureAll() {
   if (!heard.empty()) return heard;
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
   for (const auto& [file, cls] : Levels().sounds) {
-    Mix_Chunk* chunk = Mix_LoadWAV((g_musicDir + "/" + file).c_str());
+    std::string wavPath = g_musicDir;
+    wavPath.append("/").append(file);
+    Mix_Chunk* chunk = Mix_LoadWAV(wavPath.c_str());
     EXPECT_NE(chunk, nullptr) << file << ": " << Mix_GetError();
     if (!chunk) continue;
     Pcm pcm;
@@ -372,7 +375,7 @@ TEST_F(SoundFiles, CorruptOrTruncatedFilesAreRefusedWithoutCrashing) {
 
   const std::string dir = ::testing::TempDir();
   auto write = [&](const std::string& name, const std::string& bytes) {
-    const std::string path = dir + "/tidewake_" + name;
+    std::string path = dir + "/tidewake_" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   };
