@@ -335,12 +335,13 @@ void AlphaMaskOverPicture(Surface& dst, int dx, int dy, int w, int h, const Surf
   const Pixels to(dst.img);
   const ConstPixels from(src.img), m(mask.img), made(cache.result);
   for (int j = 0; j < c.h; ++j) {
-    QRgb* out = to.Row(c.dy + j) + c.dx;
+    const int row = c.dy + j;
+    QRgb* out = to.Row(row) + c.dx;
     const QRgb* kept = made.Row(j);
     // The box's columns from first up to last have been drawn over this
     // frame; the rest still show the picture, where the layer always comes
     // out the same.
-    const auto [changedFirst, changedLast] = dst.changed.rows[static_cast<size_t>(c.dy + j)];
+    const auto [changedFirst, changedLast] = dst.changed.rows[static_cast<size_t>(row)];
     const int first = std::clamp(changedFirst - c.dx, 0, c.w), last = std::clamp(changedLast + 1 - c.dx, first, c.w);
     std::copy(kept, kept + first, out);
     std::copy(kept + last, kept + c.w, out + last);
