@@ -124,12 +124,12 @@ inline void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& sr
 
   for (int y = y0; y <= y1; ++y) {
     QRgb* out = Row(dst.img, y);
-    const double Y = y + 0.5 - cy;
+    const double ry = y + 0.5 - cy;
     for (int x = x0; x <= x1; ++x) {
-      const double X = x + 0.5 - cx;
+      const double rx = x + 0.5 - cx;
       // Back from the screen to the source: the inverse of a clockwise turn.
-      const double u = X * cs + Y * sn + hw;
-      const double v = -X * sn + Y * cs + hh;
+      const double u = rx * cs + ry * sn + hw;
+      const double v = -rx * sn + ry * cs + hh;
       if (!smooth) {
         QRgb p;
         if (sourceAt(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)), p)) out[x] = p;
@@ -152,9 +152,13 @@ inline void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& sr
         }
       }
       if (wsum <= 0.02) continue;
+      // The drawing code as it was: every value here is non-negative, so
+      // adding a half and truncating rounds halves up, as intended.
+      // NOLINTBEGIN(bugprone-incorrect-roundings)
       const QRgb colour =
           qRgb(static_cast<int>(r / wsum + 0.5), static_cast<int>(g / wsum + 0.5), static_cast<int>(b / wsum + 0.5));
       out[x] = Mix(colour, out[x], static_cast<unsigned>(std::min(1.0, wsum) * 255 + 0.5));
+      // NOLINTEND(bugprone-incorrect-roundings)
     }
   }
 }
