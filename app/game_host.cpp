@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/pad_host.h"
@@ -26,6 +28,20 @@ bool TestKeysOn() {
   return v && std::string(v) == "1";
 }
 
+// The zoom steps, in layout pixels to screen pixels.
+constexpr double kZoomSteps[] = {1, 1.5, 2, 2.5, 3, 4};
+
+QRect FreeScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+}
+
+// Where a scenario test asks for the play field to be written out.
+std::string DumpFolder() {
+  const char* v = std::getenv("TIDEWAKE_TEST_DUMP");
+  return v ? v : ".";
+}
+
 }  // namespace
 
 bool IsDialog(WindowId id) {
@@ -33,7 +49,7 @@ bool IsDialog(WindowId id) {
 }
 
 GameHost::GameHost(Surfaces& surfaces, const std::string& programFolder)
-    : surfaces_(surfaces), tick_(TestSpeed()), random_(TimeOfDaySeed()), testKeys_(TestKeysOn()) {
+    : surfaces_(surfaces), large_(surfaces), tick_(TestSpeed()), random_(TimeOfDaySeed()), testKeys_(TestKeysOn()) {
   speed_ = tick_.Speed();
   game_ = std::make_unique<Game>(Services{tick_, keys_, random_, sound_, surfaces_, programFolder});
   timer_.setSingleShot(true);
@@ -46,6 +62,12 @@ GameHost::~GameHost() { qApp->removeEventFilter(this); }
 
 void GameHost::Start() {
   startFailed_ = !game_->ProgramStart();
+  // The first windows open at the largest step at which the game window
+  // takes no more than 85 % of the screen's free width and height.
+  const QRect free = FreeScreen();
+  const QSize game = QSize(game_->ui[WindowId::Form1].width, game_->ui[WindowId::Form1].height);
+  for (const double z : kZoomSteps)
+    if (game.width() * z <= 0.85 * free.width() && game.height() * z <= 0.85 * free.height()) zoom_ = z;
   // The windows are made after start-up, when the model holds their layout.
   for (int i = 0; i < kWindowCount; ++i)
     views_[static_cast<size_t>(i)] = std::make_unique<WindowView>(*this, static_cast<WindowId>(i));
@@ -166,6 +188,71 @@ bool GameHost::DialogKey(const QKeyEvent& key) {
   }
 }
 
+double GameHost::FullScreenZoom(QSize screen, QSize layout) {
+  const double fit = std::min(static_cast<double>(screen.width()) / layout.width(),
+                              static_cast<double>(screen.height()) / layout.height());
+  return std::max(1.0, std::floor(fit * 8) / 8);
+}
+
+const QImage& GameHost::Picture(const std::string& name, double scale) {
+  const auto key = std::make_pair(name, scale);
+  if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
+  QImage& out = pictures_[key];
+  for (PictureEntry entry : PictureList()) {
+    if (entry.name != name) continue;
+    auto size = [scale](int v) { return static_cast<int>(std::ceil(v * scale)); };
+    entry.width = size(entry.width);
+    entry.height = size(entry.height);
+    Surface shop;
+    int x = 0, y = 0;
+    if (std::sscanf(entry.mode.c_str(), "onshop:%d:%d", &x, &y) == 2) {
+      shop.img = Picture("shop", scale);
+      entry.mode = "onshop:" + std::to_string(std::lround(x * scale)) + ":" + std::to_string(std::lround(y * scale));
+    }
+    out = RenderPicture(entry, ":/art", &shop).img;
+  }
+  return out;
+}
+
+void GameHost::StepZoom(int by) {
+  // As far as the screen allows: every window of the game must fit on it.
+  int widest = 0, tallest = 0;
+  for (int i = 0; i < kWindowCount; ++i) {
+    widest = std::max(widest, game_->ui[static_cast<WindowId>(i)].width);
+    tallest = std::max(tallest, game_->ui[static_cast<WindowId>(i)].height);
+  }
+  const QRect free = FreeScreen();
+  const int count = static_cast<int>(std::size(kZoomSteps));
+  int at = 0;
+  for (int i = 0; i < count; ++i)
+    if (kZoomSteps[i] <= zoom_) at = i;
+  const int to = std::max(0, std::min(count - 1, at + by));
+  const double z = kZoomSteps[to];
+  if (to > at && (widest * z > free.width() || tallest * z > free.height())) return;
+  zoom_ = z;
+  for (auto& v : views_)
+    if (v) v->SetZoom(zoom_);
+}
+
+bool GameHost::ZoomKey(const QKeyEvent& key) {
+  const bool ctrl = key.modifiers() & Qt::ControlModifier;
+  const bool alt = key.modifiers() & Qt::AltModifier;
+  const int k = key.key();
+  const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+  const bool zoomIn = ctrl && (k == Qt::Key_Equal || k == Qt::Key_Plus);
+  const bool zoomOut = ctrl && (k == Qt::Key_Minus || k == Qt::Key_Underscore);
+  const bool full = k == Qt::Key_F11 || (alt && enter);
+  if (!zoomIn && !zoomOut && !full) return false;
+  const bool pressed = key.type() == QEvent::KeyPress;
+  // Letting go of Enter still reaches the game, so its Enter is never left held.
+  if (!pressed) return !enter;
+  if (key.isAutoRepeat()) return true;
+  if (zoomIn || zoomOut) StepZoom(zoomIn ? 1 : -1);
+  WindowView* form1 = views_[static_cast<size_t>(WindowId::Form1)].get();
+  if (full && form1 && game_->ui[WindowId::Form1].visible) form1->SetFullScreen(!form1->FullScreen());
+  return true;
+}
+
 bool GameHost::TestKey(const QKeyEvent& key) {
   if (!testKeys_ || key.type() != QEvent::KeyPress || key.isAutoRepeat()) return false;
   GameState& s = game_->s;
@@ -179,6 +266,11 @@ bool GameHost::TestKey(const QKeyEvent& key) {
     form1["Label3"].caption = "Trip 20";
   } else if (key.key() == Qt::Key_F8) {  // the clock about to run out
     if (s.tripClock > 1) s.tripClock = 1;
+  } else if (key.key() == Qt::Key_F7) {  // the play field as drawn, at 1x and at the screen's pixels
+    const std::string folder = DumpFolder();
+    surfaces_.bbuffer.img.save(QString::fromStdString(folder + "/field-1x.png"));
+    if (!large_.Field().isNull()) large_.Field().save(QString::fromStdString(folder + "/field-large.png"));
+    return true;
   } else {
     return false;
   }
@@ -192,6 +284,7 @@ bool GameHost::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease: {
       if (ending_) return true;
       auto* key = static_cast<QKeyEvent*>(event);
+      if (ZoomKey(*key)) return true;
       if (TestKey(*key)) return true;
       const bool pressed = event->type() == QEvent::KeyPress;
       WindowView* form1 = views_[static_cast<size_t>(WindowId::Form1)].get();

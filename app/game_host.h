@@ -5,7 +5,10 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QImage>
+#include <QSize>
 #include <array>
+#include <map>
 #include <memory>
 
 #include "app/qt_services.h"
@@ -31,6 +34,16 @@ class GameHost final : public QObject {
 
   Game& game() { return *game_; }
   Surfaces& surfaces() { return surfaces_; }
+  HiResField& large() { return large_; }
+
+  // Layout pixels to screen pixels for every window but the game window in
+  // full screen.
+  double Zoom() const { return zoom_; }
+  // The largest factor, in eighths, at which a window of `layout` size fits `screen`.
+  static double FullScreenZoom(QSize screen, QSize layout);
+  // A picture of the other windows drawn from its vectors at `scale` device
+  // pixels per layout pixel (kept for the next time it is asked for).
+  const QImage& Picture(const std::string& name, double scale);
 
   // Event handlers for the views. Each lets the game react, then shows the result.
   void Click(WindowId window, const std::string& control);
@@ -54,10 +67,18 @@ class GameHost final : public QObject {
   bool DialogKey(const QKeyEvent& key);
   // Test builds of a scenario: a few keys that jump the game ahead.
   bool TestKey(const QKeyEvent& key);
+  // Ctrl+= (Ctrl++) and Ctrl+- zoom every window; F11 and Alt+Enter put the
+  // game window in full screen and back. These keys work on every window
+  // and are never the game's.
+  bool ZoomKey(const QKeyEvent& key);
+  void StepZoom(int by);
   // Hides every window and leaves the event loop.
   void EndProgram();
 
   Surfaces& surfaces_;
+  HiResField large_;
+  double zoom_ = 1;
+  std::map<std::pair<std::string, double>, QImage> pictures_;
   SteadyTick tick_;
   QtKeys keys_;
   SeededRandom random_;

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "app/game_host.h"
 
@@ -96,8 +97,11 @@ void OutlinedLabel::paintEvent(QPaintEvent*) {
 void GameCheckBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  // Drawn in layout pixels; the zoom scales the whole of it.
+  p.scale(zoom, zoom);
+  const double height = this->height() / zoom;
   const int size = 18;
-  const QRectF box(2, (height() - size) / 2.0, size, size);
+  const QRectF box(2, (height - size) / 2.0, size, size);
   const QColor text = isEnabled() ? palette().color(QPalette::WindowText) : QColor(150, 150, 170);
   p.setPen(QPen(kLightYellow, 2));
   p.setBrush(QColor(0, 0, 96));
@@ -111,10 +115,12 @@ void GameCheckBox::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(tick);
   }
+  // The caption in the widget's own (zoomed) font, at the screen's pixels.
+  p.resetTransform();
   p.setPen(text);
   p.setFont(font());
-  p.drawText(QRectF(box.right() + 8, 0, width() - box.right() - 8, height()), Qt::AlignLeft | Qt::AlignVCenter,
-             this->text());
+  const double left = (box.right() + 8) * zoom;
+  p.drawText(QRectF(left, 0, this->width() - left, this->height()), Qt::AlignLeft | Qt::AlignVCenter, this->text());
 }
 
 bool GameCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
@@ -129,12 +135,20 @@ void PictureBox::mouseMoveEvent(QMouseEvent*) {
 
 void PlayField::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  // Every pixel of the play field is opaque, so its pixels read as plain RGB
-  // are the same colours: shown that way the window gets a straight copy
-  // instead of a blend of every pixel, every frame.
-  const QImage& field = buffer_.img;
-  const QImage opaque(field.constBits(), field.width(), field.height(), field.bytesPerLine(), QImage::Format_RGB32);
-  p.drawImage(0, 0, opaque);
+  const double dpr = devicePixelRatioF();
+  const double scale = zoom * dpr;
+  large_.SetScale(scale);
+  // Every pixel of the play field is opaque (at 1x and drawn large alike), so
+  // its pixels read as plain RGB are the same colours: shown that way the
+  // window gets a straight copy instead of a blend of every pixel, every frame.
+  const QImage& field = scale == 1 ? buffer_.img : large_.Field();
+  QImage opaque(field.constBits(), field.width(), field.height(), field.bytesPerLine(), QImage::Format_RGB32);
+  if (scale == 1) {
+    p.drawImage(0, 0, opaque);
+    return;
+  }
+  opaque.setDevicePixelRatio(dpr);
+  p.drawImage(QRectF(0, 0, width(), height()), opaque);
 }
 
 WindowView::WindowView(GameHost& host, WindowId id) : host_(host), id_(id) {
@@ -144,7 +158,6 @@ WindowView::WindowView(GameHost& host, WindowId id) : host_(host), id_(id) {
   if (style.frameless) flags |= Qt::FramelessWindowHint;
   setWindowFlags(flags);
   setWindowTitle(QString::fromStdString(w.caption.empty() ? "TIDEWAKE" : w.caption));
-  setFixedSize(w.width, w.height);
   QPalette p = palette();
   p.setColor(QPalette::Window, style.background);
   setPalette(p);
@@ -153,6 +166,9 @@ WindowView::WindowView(GameHost& host, WindowId id) : host_(host), id_(id) {
   setObjectName(QString::fromStdString(w.name));
   // Tests and window managers tell the windows apart by their role.
   setWindowRole(QString::fromStdString(w.name));
+  stage_ = new QWidget(this);
+  stage_->setMouseTracking(true);
+  zoom_ = host_.Zoom();
   Build();
 }
 
@@ -160,7 +176,7 @@ QWidget* WindowView::Parent(const std::string& control) {
   // The words over the play field live inside it.
   if (id_ == WindowId::Form1 && (control == "wd1" || control == "wd2" || control == "Label8"))
     return widgets_.at("bbuffer");
-  return this;
+  return stage_;
 }
 
 void WindowView::Build() {
@@ -178,7 +194,6 @@ void WindowView::Build() {
   for (const std::string& name : names) {
     const Control& c = *w.Find(name);
     QWidget* parent = Parent(name);
-    const int ox = parent == this ? 0 : 8, oy = parent == this ? 0 : 8;
     QWidget* widget = nullptr;
     const WindowId id = id_;
     GameHost* host = &host_;
@@ -215,7 +230,7 @@ void WindowView::Build() {
       }
       case Kind::Picture: {
         if (name == "bbuffer") {
-          widget = new PlayField(parent, host_.surfaces().bbuffer);
+          widget = new PlayField(parent, host_.surfaces().bbuffer, host_.large());
           break;
         }
         auto* pic = new PictureBox(parent);
@@ -266,15 +281,112 @@ void WindowView::Build() {
         break;
       }
     }
-    widget->setGeometry(c.x - ox, c.y - oy, c.w, c.h);
     widget->setObjectName(QString::fromStdString(name));  // found by name (the pad's focus ring)
+    fonts_[widget] = widget->font();
     widgets_[name] = widget;
   }
   // Labels over the play field stay on top of it; the disabled shapes over their tracks.
   for (auto& [name, widget] : widgets_)
     if (name.rfind("disabled", 0) == 0 || name == "wd1" || name == "wd2" || name == "Label8") widget->raise();
   if (id_ == WindowId::Form1) widgets_["wd2"]->raise();
+  Relayout();
   Sync();
+}
+
+QRect WindowView::ToScreen(int x, int y, int w, int h) const {
+  // Screen pixel p shows layout pixel floor(p / zoom); a control's edges are
+  // rounded up alike, so neighbours meet without a gap or an overlap.
+  const double z = Zoom();
+  auto edge = [z](int v) { return static_cast<int>(std::ceil(v * z)); };
+  return QRect(QPoint(edge(x), edge(y)), QPoint(edge(x + w) - 1, edge(y + h) - 1));
+}
+
+void WindowView::Relayout() {
+  const Window& w = host_.game().ui[id_];
+  const double z = Zoom();
+  const QRect field = id_ == WindowId::Form1 ? ToScreen(8, 8, 640, 512) : QRect();
+  for (auto& [name, widget] : widgets_) {
+    const Control& c = *w.Find(name);
+    QRect r = ToScreen(c.x, c.y, c.w, c.h);
+    if (widget->parentWidget() != stage_) r.translate(-field.topLeft());
+    widget->setGeometry(r);
+    if (auto it = fonts_.find(widget); it != fonts_.end() && it->second.pixelSize() > 0) {
+      QFont f = it->second;
+      f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * z))));
+      widget->setFont(f);
+    }
+    if (auto* box = dynamic_cast<GameCheckBox*>(widget)) box->zoom = z;
+    if (auto* label = dynamic_cast<OutlinedLabel*>(widget)) label->outlineWidth = 4 * z;
+    if (auto* play = dynamic_cast<PlayField*>(widget)) play->zoom = z;
+  }
+  shownPicture_.clear();  // drawn again at the new size by the next Sync
+  const QRect stage = ToScreen(0, 0, w.width, w.height);
+  stage_->resize(stage.size());
+  if (fullScreen_) {
+    stage_->move((width() - stage.width()) / 2, (height() - stage.height()) / 2);
+  } else {
+    stage_->move(0, 0);
+    setFixedSize(stage.size());
+  }
+  update();
+}
+
+void WindowView::SetZoom(double zoom) {
+  if (zoom == zoom_) return;
+  const QPoint centre = pos() + QPoint(width() / 2, height() / 2);
+  zoom_ = zoom;
+  if (fullScreen_) return;
+  Relayout();
+  Sync();
+  if (!isVisible()) return;
+  // The window grows or shrinks about its centre, staying on the screen.
+  QPoint to = centre - QPoint(width() / 2, height() / 2);
+  if (const QScreen* s = screen()) {
+    const QRect free = s->availableGeometry();
+    to.setX(std::max(free.left(), std::min(to.x(), free.right() + 1 - width())));
+    to.setY(std::max(free.top(), std::min(to.y(), free.bottom() + 1 - height())));
+  }
+  move(to);
+}
+
+void WindowView::SetFullScreen(bool on) {
+  if (on == fullScreen_) return;
+  fullScreen_ = on;
+  if (on) {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const Window& w = host_.game().ui[id_];
+    fullZoom_ = host_.FullScreenZoom(s->geometry().size(), QSize(w.width, w.height));
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Relayout();
+    Sync();
+    if (isVisible()) showFullScreen();
+  } else {
+    if (isVisible()) showNormal();
+    Relayout();
+    Sync();
+  }
+}
+
+void WindowView::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (fullScreen_) stage_->move((width() - stage_->width()) / 2, (height() - stage_->height()) / 2);
+}
+
+void WindowView::ShowPicture(const std::string& name, QLabel* box, const std::string& picture) {
+  if (shownPicture_[name] == picture) return;
+  shownPicture_[name] = picture;
+  const double dpr = devicePixelRatioF();
+  const double scale = Zoom() * dpr;
+  if (scale == 1) {
+    const auto it = host_.surfaces().pictures.find(picture);
+    if (it != host_.surfaces().pictures.end()) box->setPixmap(QPixmap::fromImage(it->second.img));
+    return;
+  }
+  QPixmap pixmap = QPixmap::fromImage(host_.Picture(picture, scale));
+  if (pixmap.isNull()) return;
+  pixmap.setDevicePixelRatio(dpr);
+  box->setPixmap(pixmap);
 }
 
 void WindowView::Sync() {
@@ -302,12 +414,9 @@ void WindowView::Sync() {
         list->addItems(lines);
       }
     } else if (auto* pic = dynamic_cast<PictureBox*>(widget)) {
-      if (shownPicture_[name] != c.picture) {
-        shownPicture_[name] = c.picture;
-        const auto it = host_.surfaces().pictures.find(c.picture);
-        if (it != host_.surfaces().pictures.end()) pic->setPixmap(QPixmap::fromImage(it->second.img));
-      }
-      const QString border = c.border ? "border: 1px solid white;" : "border: none;";
+      ShowPicture(name, pic, c.picture);
+      const int line = std::max(1, static_cast<int>(std::lround(Zoom())));
+      const QString border = c.border ? QString("border: %1px solid white;").arg(line) : "border: none;";
       if (pic->styleSheet() != border) pic->setStyleSheet(border);
     } else if (auto* label = dynamic_cast<QLabel*>(widget)) {
       if (label->text() != caption) label->setText(caption);
@@ -320,18 +429,22 @@ void WindowView::Sync() {
     // An error shows its sign at the left, the words beside it.
     const Control& text = *w.Find("text");
     const int indent = w.caption == "Error" ? 44 : 0;
-    widgets_["text"]->setGeometry(text.x + indent, text.y, text.w - indent, text.h);
+    widgets_["text"]->setGeometry(ToScreen(text.x + indent, text.y, text.w - indent, text.h));
     update();
   }
-  if (height() != w.height) setFixedSize(w.width, w.height);
+  if (stage_->height() != ToScreen(0, 0, w.width, w.height).height()) Relayout();
   if (w.visible && !isVisible()) {
     setWindowModality(w.modal ? Qt::ApplicationModal : Qt::NonModal);
     if (!centred_) {
       centred_ = true;
       if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(w.width / 2, w.height / 2));
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
-    show();
+    if (fullScreen_) {
+      showFullScreen();
+    } else {
+      show();
+    }
   } else if (!w.visible && isVisible()) {
     hide();
   }
@@ -356,12 +469,22 @@ void WindowView::mouseMoveEvent(QMouseEvent*) { host_.Hover(id_, ""); }
 void WindowView::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);
   QPainter p(this);
+  // Drawn in layout pixels, scaled to the screen's.
+  const double z = Zoom();
+  const double scale = z * devicePixelRatioF();
+  p.translate(stage_->pos());
+  p.scale(z, z);
+  const Window& model = host_.game().ui[id_];
   if (id_ == WindowId::Form2) {
     const auto it = host_.surfaces().pictures.find("shop");
-    if (it != host_.surfaces().pictures.end()) p.drawImage(0, 0, it->second.img);
+    if (scale == 1) {
+      if (it != host_.surfaces().pictures.end()) p.drawImage(0, 0, it->second.img);
+    } else if (it != host_.surfaces().pictures.end()) {
+      p.drawImage(QRectF(0, 0, it->second.Width(), it->second.Height()), host_.Picture("shop", scale));
+    }
   } else if (id_ == WindowId::opts) {
     // A bevelled frame: light along the top and right, navy along the left and bottom.
-    const int w = width(), h = height(), b = 9;
+    const int w = model.width, h = model.height, b = 9;
     p.fillRect(0, 0, w, b, QColor(128, 128, 255));
     p.fillRect(w - b, 0, b, h, QColor(128, 128, 255));
     p.fillRect(0, 0, b, h, kNavy);

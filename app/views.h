@@ -11,6 +11,7 @@
 #include <map>
 
 #include "game/game.h"
+#include "render/hires_field.h"
 
 namespace tw {
 
@@ -34,7 +35,7 @@ class OutlinedLabel final : public QLabel {
  public:
   using QLabel::QLabel;
   QColor outline;
-  int outlineWidth = 4;
+  double outlineWidth = 4;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -45,22 +46,28 @@ class OutlinedLabel final : public QLabel {
 class GameCheckBox final : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
+  double zoom = 1;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   bool hitButton(const QPoint& pos) const override;
 };
 
-// The play field: shows the game's back buffer.
+// The play field: shows the game's back buffer, or, when the window is
+// zoomed or the screen has more pixels than the layout, the same frame drawn
+// at the screen's own pixels.
 class PlayField final : public QWidget {
  public:
-  PlayField(QWidget* parent, const Surface& buffer) : QWidget(parent), buffer_(buffer) {}
+  PlayField(QWidget* parent, const Surface& buffer, HiResField& large)
+      : QWidget(parent), buffer_(buffer), large_(large) {}
+  double zoom = 1;
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
   const Surface& buffer_;
+  HiResField& large_;
 };
 
 class WindowView final : public QWidget {
@@ -68,22 +75,40 @@ class WindowView final : public QWidget {
   WindowView(GameHost& host, WindowId id);
   // Brings every widget in line with the model.
   void Sync();
+  // Layout pixels to screen pixels: every control keeps its place in the
+  // layout, and each screen pixel belongs to exactly the control whose
+  // layout pixels it shows. The game window in full screen keeps its own
+  // factor, the largest that fits the screen.
+  void SetZoom(double zoom);
+  void SetFullScreen(bool on);
+  bool FullScreen() const { return fullScreen_; }
+  double Zoom() const { return fullScreen_ ? fullZoom_ : zoom_; }
 
  protected:
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void Build();
+  // Sizes and places every widget, its font and pictures for the zoom.
+  void Relayout();
+  QRect ToScreen(int x, int y, int w, int h) const;
+  void ShowPicture(const std::string& name, QLabel* box, const std::string& picture);
   QWidget* Parent(const std::string& control);
 
   GameHost& host_;
   WindowId id_;
   std::map<std::string, QWidget*> widgets_;
   std::map<std::string, std::string> shownPicture_;
+  std::map<QWidget*, QFont> fonts_;  // each widget's font at 1x
+  QWidget* stage_ = nullptr;         // holds the controls; centred in full screen
   bool centred_ = false;
+  double zoom_ = 1;
+  double fullZoom_ = 1;
+  bool fullScreen_ = false;
 };
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -167,7 +168,31 @@ QFont FontOf(const Surface& s) {
   return font;
 }
 
+DrawWatcher* gWatcher = nullptr;
+
+// No watcher while it lives.
+struct Unwatched {
+  DrawWatcher* saved = std::exchange(gWatcher, nullptr);
+  Unwatched() = default;
+  Unwatched(const Unwatched&) = delete;
+  Unwatched& operator=(const Unwatched&) = delete;
+  ~Unwatched() { gWatcher = saved; }
+};
+
+// Fills in what every call shares; the caller adds its own arguments.
+DrawCall Call(DrawCall::Op op, const Surface& dst) {
+  DrawCall c;
+  c.op = op;
+  c.dst = &dst;
+  c.colour = dst.foreColour;
+  c.fontPoints = dst.fontPoints;
+  c.fontBold = dst.fontBold;
+  return c;
+}
+
 }  // namespace
+
+void SetDrawWatcher(DrawWatcher* watcher) { gWatcher = watcher; }
 
 QRgb ToQRgb(int32_t colour) {
   const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
@@ -185,6 +210,7 @@ Surface MakeSurface(int w, int h, int32_t fill) {
 }
 
 void Clear(Surface& s) {
+  if (gWatcher) gWatcher->Drawn(Call(DrawCall::Op::Clear, s));
   Changed& changed = s.changed;
   const int h = s.img.height();
   if (s.img.size() != s.picture.size()) {
@@ -230,6 +256,11 @@ void CreateFastData(Surface& dataDst, const Surface& src, int32_t) {
 
 void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
               int mx, int my) {
+  if (gWatcher) {
+    DrawCall c = Call(DrawCall::Op::FastMask, dst);
+    c.src = &src, c.mask = &mask, c.dx = dx, c.dy = dy, c.w = w, c.h = h, c.sx = sx, c.sy = sy, c.mx = mx, c.my = my;
+    gWatcher->Drawn(c);
+  }
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
@@ -254,6 +285,12 @@ void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, in
 
 void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, uint8_t alpha,
                 int32_t key, bool useKey) {
+  if (gWatcher) {
+    DrawCall c = Call(DrawCall::Op::AlphaBlend, dst);
+    c.src = &src, c.dx = dx, c.dy = dy, c.w = w, c.h = h, c.sx = sx, c.sy = sy;
+    c.alpha = alpha, c.key = key, c.useKey = useKey;
+    gWatcher->Drawn(c);
+  }
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy);
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
@@ -306,6 +343,11 @@ void MaskRow(QRgb* out, const QRgb* in, const QRgb* opacity, int n) {
 
 void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy, const Surface& mask,
                int mx, int my) {
+  if (gWatcher) {
+    DrawCall c = Call(DrawCall::Op::AlphaMask, dst);
+    c.src = &src, c.mask = &mask, c.dx = dx, c.dy = dy, c.w = w, c.h = h, c.sx = sx, c.sy = sy, c.mx = mx, c.my = my;
+    gWatcher->Drawn(c);
+  }
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
@@ -317,6 +359,13 @@ void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, i
 
 void AlphaMaskOverPicture(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
                           const Surface& mask, int mx, int my, LayerCache& cache) {
+  if (gWatcher) {
+    DrawCall call = Call(DrawCall::Op::AlphaMask, dst);
+    call.src = &src, call.mask = &mask, call.dx = dx, call.dy = dy, call.w = w, call.h = h;
+    call.sx = sx, call.sy = sy, call.mx = mx, call.my = my;
+    gWatcher->Drawn(call);
+  }
+  const Unwatched ownSteps;  // the calls below are this one's steps, not the game's
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   if (!Tracked(dst)) {
@@ -369,6 +418,12 @@ void NarrowSpan(double c0, double slope, double lowest, double highest, double& 
 
 void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int sx, int sy, double angleDegrees,
             int32_t key, bool smooth) {
+  if (gWatcher) {
+    DrawCall c = Call(DrawCall::Op::Rotate, dst);
+    c.src = &src, c.dx = cx, c.dy = cy, c.w = w, c.h = h, c.sx = sx, c.sy = sy;
+    c.angle = angleDegrees, c.key = key, c.smooth = smooth;
+    gWatcher->Drawn(c);
+  }
   const double rad = angleDegrees * 3.14159265358979323846 / 180.0;
   const double sn = std::sin(rad), cs = std::cos(rad);
   const QRgb k = ToQRgb(key);
@@ -436,6 +491,11 @@ void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int 
 }
 
 void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
+  if (gWatcher) {
+    DrawCall c = Call(DrawCall::Op::BitBlt, dst);
+    c.src = &src, c.dx = dx, c.dy = dy, c.w = w, c.h = h, c.sx = sx, c.sy = sy;
+    gWatcher->Drawn(c);
+  }
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy);
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
@@ -445,12 +505,22 @@ void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
 }
 
 void SetPixel(Surface& dst, int x, int y, int32_t colour) {
+  if (gWatcher) {
+    DrawCall c = Call(DrawCall::Op::SetPixel, dst);
+    c.dx = x, c.dy = y, c.colour = colour;
+    gWatcher->Drawn(c);
+  }
   if (!Inside(dst.img, x, y)) return;
   Pixels(dst.img).Row(y)[x] = ToQRgb(colour);
   Touch(dst, x, y, 1, 1);
 }
 
 void Ellipse(Surface& dst, int left, int top, int right, int bottom) {
+  if (gWatcher) {
+    DrawCall c = Call(DrawCall::Op::Ellipse, dst);
+    c.dx = left, c.dy = top, c.w = right, c.h = bottom;
+    gWatcher->Drawn(c);
+  }
   if (right - left < 2 || bottom - top < 2) {
     // A box this small holds just a dot or a short line.
     if (right > left && bottom > top) SetPixel(dst, left, top, dst.foreColour);
@@ -465,6 +535,11 @@ void Ellipse(Surface& dst, int left, int top, int right, int bottom) {
 }
 
 void Line(Surface& dst, int x1, int y1, int x2, int y2) {
+  if (gWatcher) {
+    DrawCall c = Call(DrawCall::Op::Line, dst);
+    c.dx = x1, c.dy = y1, c.w = x2, c.h = y2;
+    gWatcher->Drawn(c);
+  }
   // Bresenham, leaving out the end point.
   const QRgb colour = ToQRgb(dst.foreColour);
   const int ddx = std::abs(x2 - x1), ddy = -std::abs(y2 - y1);
@@ -488,6 +563,11 @@ void Line(Surface& dst, int x1, int y1, int x2, int y2) {
 }
 
 void DrawTextCentred(Surface& dst, const std::string& text, int left, int top, int right, int bottom) {
+  if (gWatcher) {
+    DrawCall c = Call(DrawCall::Op::TextCentred, dst);
+    c.dx = left, c.dy = top, c.w = right, c.h = bottom, c.text = text;
+    gWatcher->Drawn(c);
+  }
   // One line centred in the box: whatever its width, it stays well within
   // two font heights above and below the box's middle.
   const QFont font = FontOf(dst);
@@ -501,6 +581,11 @@ void DrawTextCentred(Surface& dst, const std::string& text, int left, int top, i
 }
 
 void Print(Surface& dst, const std::string& text) {
+  if (gWatcher) {
+    DrawCall c = Call(DrawCall::Op::Print, dst);
+    c.dx = dst.textX, c.dy = dst.textY, c.text = text;
+    gWatcher->Drawn(c);
+  }
   const QFont font = FontOf(dst);
   const QFontMetrics metrics(font);
   // The line lies between the text position and a line's height below it;

@@ -101,4 +101,39 @@ void Print(Surface& dst, const std::string& text);
 // The colour at (x, y), or -1 outside the picture.
 int32_t PixelAt(const Surface& src, int x, int y);
 
+// One drawing call, as a watcher is told of it just before it is done: the
+// call's own arguments (unused ones stay zero) and the text and colour state
+// of the destination at that moment.
+struct DrawCall {
+  enum class Op { Clear, FastMask, AlphaBlend, AlphaMask, Rotate, BitBlt, SetPixel, Ellipse, Line, TextCentred, Print };
+  Op op = Op::Clear;
+  const Surface* dst = nullptr;
+  const Surface* src = nullptr;
+  const Surface* mask = nullptr;
+  int dx = 0, dy = 0, w = 0, h = 0;  // Line: x1, y1, x2, y2; Ellipse and text: left, top, right, bottom
+  int sx = 0, sy = 0, mx = 0, my = 0;
+  double angle = 0;
+  int32_t colour = 0;  // SetPixel's colour, else the destination's foreground colour
+  int32_t key = 0;
+  uint8_t alpha = 255;
+  bool useKey = false;
+  bool smooth = false;
+  float fontPoints = 12;
+  bool fontBold = false;
+  std::string text;
+};
+
+// Told of every drawing call (the window draws the play field a second time
+// at the screen's own pixels from them). The 1x pixels never depend on it.
+class DrawWatcher {
+ public:
+  virtual void Drawn(const DrawCall& call) = 0;
+
+ protected:
+  ~DrawWatcher() = default;
+};
+
+// At most one watcher; null turns watching off.
+void SetDrawWatcher(DrawWatcher* watcher);
+
 }  // namespace tw

@@ -1,0 +1,87 @@
+// The play field drawn again at the screen's pixels, from the same calls.
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+
+#include "render/hires_field.h"
+#include "tests/fixture.h"
+
+namespace tw {
+
+namespace {
+
+// The largest mean difference (0..255 per channel) over any 16 x 16 block,
+// after shrinking the large field to the back buffer's size.
+double WorstBlock(const QImage& large, const QImage& field) {
+  const QImage small = large.scaled(field.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGB32);
+  const QImage plain = field.convertToFormat(QImage::Format_RGB32);
+  double worst = 0;
+  for (int by = 0; by < field.height(); by += 16)
+    for (int bx = 0; bx < field.width(); bx += 16) {
+      double sum = 0;
+      for (int y = by; y < by + 16; ++y)
+        for (int x = bx; x < bx + 16; ++x) {
+          const QRgb a = small.pixel(x, y), b = plain.pixel(x, y);
+          sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+      worst = std::max(worst, sum / (16 * 16 * 3));
+    }
+  return worst;
+}
+
+}  // namespace
+
+// A trip with everything the field can show at once: creatures, the seabed,
+// the rope out, bubbles, a blast, a catch message, the fish talking and the
+// fog of the deep.
+class HiResFieldTest : public GameTest {
+ protected:
+  void SetUp() override {
+    NewGame();
+    PastBanner();
+    Frames(40);
+    st().inventory[kRadar].count = 0;
+    st().blastTime = 12;
+    st().blastX = 300;
+    st().blastY = 250;
+    st().harpoonAngle = 35;
+    st().cashMessageTime = 81;
+    st().cashMessageText = "Tuna";
+    st().landedCash = 40;
+  }
+  Surfaces& g() { return game().surfaces(); }
+};
+
+TEST_F(HiResFieldTest, LargeFieldShrunkBackIsTheBackBufferAtEveryScale) {
+  for (const double scale : {1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    HiResField large(g());
+    large.SetScale(scale);
+    for (int i = 0; i < 3; ++i) game().RenderFrame();
+    ASSERT_EQ(large.Field().width(), static_cast<int>(std::ceil(640 * scale)));
+    ASSERT_EQ(large.Field().height(), static_cast<int>(std::ceil(512 * scale)));
+    // Edges differ (smooth vectors against hard 1x edges); a layer out of
+    // place, turned the wrong way or missing differs far more.
+    EXPECT_LT(WorstBlock(large.Field(), g().bbuffer.img), 24.0);
+  }
+}
+
+TEST_F(HiResFieldTest, NewScaleRedrawsTheFrameOnScreenEvenWhenNothingMoves) {
+  const GameState start = st();
+  HiResField large(g());
+  large.SetScale(2);
+  for (int i = 0; i < 5; ++i) game().RenderFrame();
+  const QImage live = large.Field().copy();
+
+  // The same frames drawn at 1x, then the zoom: the catch message's words
+  // were written several frames back and must still be there.
+  st() = start;
+  large.SetScale(1);
+  for (int i = 0; i < 5; ++i) game().RenderFrame();
+  EXPECT_TRUE(large.Field().isNull()) << "nothing is drawn twice at 1x";
+  large.SetScale(2);
+  EXPECT_EQ(large.Field(), live);
+}
+
+}  // namespace tw
