@@ -52,6 +52,23 @@ Part Clipped(const DrawCall& c, const QSize& dst, const QSize& src) {
   return p;
 }
 
+// The 1x keyed pictures are solid wherever the drawing covers half a pixel
+// or more, and absent elsewhere: a soft glow or a see-through fill is
+// either full colour or nothing. The large pictures follow that, keeping
+// only a narrow soft step at their edges so they stay smooth.
+void FirmUp(QImage& img) {
+  for (int y = 0; y < img.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const int a = qAlpha(row[x]);
+      if (a == 0 || a == 255) continue;
+      const int firm = a >= 128 ? 255 : std::max(0, (a - 64) * 4);
+      const QRgb plain = qUnpremultiply(row[x]);
+      row[x] = qPremultiply(qRgba(qRed(plain), qGreen(plain), qBlue(plain), firm));
+    }
+  }
+}
+
 void Hints(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -148,6 +165,8 @@ QImage HiResField::DrawVectors(const std::string& name, bool opaque) const {
     QSvgRenderer svg(QString::fromStdString(folder_ + "/" + f));
     if (svg.isValid()) svg.render(&p, QRectF(0, 0, e.width, e.height));
   }
+  p.end();
+  if (!opaque) FirmUp(canvas);
   return canvas;
 }
 

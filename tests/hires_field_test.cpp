@@ -54,16 +54,18 @@ class HiResFieldTest : public GameTest {
 };
 
 TEST_F(HiResFieldTest, LargeFieldShrunkBackIsTheBackBufferAtEveryScale) {
+  HiResField large(g());
   for (const double scale : {1.5, 2.0, 3.0}) {
     SCOPED_TRACE(scale);
-    HiResField large(g());
     large.SetScale(scale);
     for (int i = 0; i < 3; ++i) game().RenderFrame();
     ASSERT_EQ(large.Field().width(), static_cast<int>(std::ceil(640 * scale)));
     ASSERT_EQ(large.Field().height(), static_cast<int>(std::ceil(512 * scale)));
-    // Edges differ (smooth vectors against hard 1x edges); a layer out of
-    // place, turned the wrong way or missing differs far more.
-    EXPECT_LT(WorstBlock(large.Field(), g().bbuffer.img), 24.0);
+    // Edges and small features differ (smooth vectors against hard 1x
+    // edges, text hinted at another size: up to about 26 here); a picture
+    // two pixels out of place (about 78) or a harpoon turned the wrong way
+    // (about 47) differs far more.
+    EXPECT_LT(WorstBlock(large.Field(), g().bbuffer.img), 36.0);
   }
 }
 
