@@ -268,8 +268,8 @@ bool GameHost::TestKey(const QKeyEvent& key) {
     if (s.tripClock > 1) s.tripClock = 1;
   } else if (key.key() == Qt::Key_F7) {  // the play field as drawn, at 1x and at the screen's pixels
     const std::string folder = DumpFolder();
-    surfaces_.bbuffer.img.save(QString::fromStdString(folder + "/field-1x.png"));
-    if (!large_.Field().isNull()) large_.Field().save(QString::fromStdString(folder + "/field-large.png"));
+    surfaces_.bbuffer.img.save(QString::fromStdString(folder + "/field-1x.ppm"));
+    if (!large_.Field().isNull()) large_.Field().save(QString::fromStdString(folder + "/field-large.ppm"));
     return true;
   } else {
     return false;
