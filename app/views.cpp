@@ -356,15 +356,21 @@ void WindowView::SetFullScreen(bool on) {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const Window& w = host_.game().ui[id_];
     fullZoom_ = host_.FullScreenZoom(s->geometry().size(), QSize(w.width, w.height));
+    windowedAt_ = pos();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     Relayout();
     Sync();
-    if (isVisible()) showFullScreen();
+    if (isVisible()) {
+      showFullScreen();
+      // Without a window manager nobody else makes it cover the screen.
+      setGeometry(s->geometry());
+    }
   } else {
     if (isVisible()) showNormal();
     Relayout();
     Sync();
+    if (isVisible()) move(windowedAt_);
   }
 }
 

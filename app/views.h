@@ -109,6 +109,7 @@ class WindowView final : public QWidget {
   double zoom_ = 1;
   double fullZoom_ = 1;
   bool fullScreen_ = false;
+  QPoint windowedAt_;  // where the window stood before full screen
 };
 
 }  // namespace tw
