@@ -130,6 +130,8 @@ void HiResField::SetScale(double scale) {
   field_.picture = DrawVectors("bbuffer", true);
   nik_.picture = DrawVectors("nik", false);
   panel_.picture = DrawVectors("panel", false);
+  // Every picture now, so that none is drawn in the middle of play.
+  for (const auto& [surface, name] : names_) Source(surface);
   // The sources first: the field's calls read the player and the bubbles
   // as they are now, which is as they were when the field was drawn.
   for (Twin* t : {&panel_, &nik_, &field_}) {
@@ -183,6 +185,9 @@ const QImage& HiResField::Source(const Surface* s) {
   QImage img;
   const auto named = names_.find(s);
   if (named != names_.end()) {
+    // A sheet and its copy for masked drawing share one large picture.
+    for (const auto& [other, name] : names_)
+      if (name == named->second && sources_.count(other)) return sources_[s] = sources_[other];
     const PictureEntry& e = entries_.at(named->second.first);
     img = DrawVectors(e.name, e.mode.rfind("opaque", 0) == 0);
     if (named->second.second) img = img.mirrored(true, false);

@@ -1,0 +1,119 @@
+// One frame of a trip when the play field is also drawn at the screen's own
+// pixels (zoomed windows, full screen, HiDPI): the game's frame as always,
+// plus the same calls again on the large field. 1x is the game as a player
+// at 1x runs it (the calls are kept, nothing is drawn twice).
+//
+//   zoom_bench --benchmark_repetitions=200 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "render/hires_field.h"
+#include "sim/harness.h"
+
+namespace {
+
+const tw::Surfaces& Pictures() {
+  static const tw::Surfaces loaded = [] {
+    tw::Surfaces s;
+    tw::LoadSurfaces(s);
+    return s;
+  }();
+  return loaded;
+}
+
+// A trip past its opening banner with a full sea, an explosion, a catch
+// message and the fog of the deep; every timed frame starts from it.
+struct BusyTrip {
+  tw::Surfaces surfaces = Pictures();
+  std::unique_ptr<tw::Harness> harness;
+  tw::GameState start;
+
+  BusyTrip() {
+    tw::HarnessOptions options;
+    options.seed = 11;
+    options.startTick = 500000;
+    harness = std::make_unique<tw::Harness>(options, surfaces);
+    tw::Game& game = harness->game();
+    game.Click("splash", "cmdnew");
+    for (int i = 0; i < 58; ++i) harness->Advance(25, nullptr);
+    tw::GameState& s = game.s;
+    s.inventory[tw::kRadar].count = 0;
+    const int16_t trip = s.tripNumber;
+    s.tripNumber = 20;  // every species can appear
+    s.fishPool.resize(22);
+    for (int i = 0; i < 22; ++i) {
+      game.SpawnFish(i, 1 + i % 19);
+      tw::Fish& f = s.fishPool[static_cast<size_t>(i)];
+      f.x = static_cast<int16_t>(20 + 26 * i);
+      f.y = static_cast<int16_t>(160 + (i * 37) % 300);
+    }
+    s.tripNumber = trip;
+    s.blastTime = 25;
+    s.blastX = 240;
+    s.blastY = 220;
+    s.cashMessageTime = 81;
+    s.cashMessageText = "MANY!";
+    s.landedCash = 540;
+    harness->Advance(25, nullptr);  // the message is written into its bubbles once
+    harness->sound().TakeLog();
+    start = s;
+  }
+};
+
+void Frame(benchmark::State& state) {
+  static BusyTrip trip;
+  static tw::HiResField large(trip.surfaces);
+  large.SetScale(static_cast<double>(state.range(0)) / 2);
+  tw::Game& game = trip.harness->game();
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.s = trip.start;
+    trip.harness->sound().TakeLog();
+    state.ResumeTiming();
+    trip.harness->Advance(25, nullptr);
+  }
+}
+
+// Changing the zoom: every picture of the field drawn afresh at the new size
+// and the frame on screen drawn again.
+void NewScale(benchmark::State& state) {
+  static BusyTrip trip;
+  static tw::HiResField large(trip.surfaces);
+  trip.harness->Advance(25, nullptr);
+  const double scale = static_cast<double>(state.range(0)) / 2;
+  for (auto _ : state) {
+    large.SetScale(scale);
+    state.PauseTiming();
+    large.SetScale(1);
+    state.ResumeTiming();
+  }
+}
+
+double P99(const std::vector<double>& v) {
+  std::vector<double> sorted = v;
+  std::sort(sorted.begin(), sorted.end());
+  const auto rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(sorted.size())));
+  return sorted[std::max<size_t>(rank, 1) - 1];
+}
+
+// The argument is twice the zoom: 1x, 2x, 4x.
+BENCHMARK(Frame)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("p99", P99);
+BENCHMARK(NewScale)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
+  tw::RegisterGameFonts();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
