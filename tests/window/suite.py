@@ -12,6 +12,7 @@ Screenshots of each scenario are written to OUTDIR. The system python is used
 on purpose: it is the one that sees Debian's python3-xlib.
 """
 
+import math
 import os
 import struct
 import subprocess
@@ -77,11 +78,11 @@ def wait_until(predicate, timeout, step=0.05):
 class Screen:
     """A virtual X display, with or without a window manager."""
 
-    def __init__(self, outdir, wm):
+    def __init__(self, outdir, wm, size="1280x1024"):
         self.procs = []
         r, w = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(outdir, "xvfb.log"), "w"))
         os.close(w)
         self.procs.append(xvfb)
@@ -137,8 +138,11 @@ class Game:
         self.outdir = outdir
         self.name = name
         self.shots = 0
+        # Screen pixels per layout pixel; the scenarios that zoom read it
+        # from a window's size.
+        self.zoom = 1.0
         env = dict(os.environ, DISPLAY=screen.name, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb",
-                   TIDEWAKE_TEST_KEYS="1", TIDEWAKE_TEST_SPEED=str(speed))
+                   TIDEWAKE_TEST_KEYS="1", TIDEWAKE_TEST_SPEED=str(speed), TIDEWAKE_TEST_DUMP=outdir)
         env.pop("WAYLAND_DISPLAY", None)
         env.update(extra_env or {})
         self.log = open(os.path.join(outdir, name + ".log"), "w")
@@ -186,6 +190,11 @@ class Game:
 
     # ---- input
     def click(self, name, x, y, settle=0.25):
+        """A click on the layout pixel (x, y) of a window, at whatever zoom."""
+        self.click_at(name, int((x + 0.5) * self.zoom), int((y + 0.5) * self.zoom), settle)
+
+    def click_at(self, name, x, y, settle=0.25):
+        """A click on the screen pixel (x, y) of a window."""
         wx, wy, _, _ = self.window(name).geometry()
         xtest.fake_input(self.d, X.MotionNotify, x=wx + x, y=wy + y)
         self.d.sync()
@@ -200,13 +209,23 @@ class Game:
         self.click(name, x + w // 2, y + h // 2, settle)
 
     def key(self, keysym_name, settle=0.12):
-        code = self.d.keysym_to_keycode(XK.string_to_keysym(keysym_name))
-        check(code != 0, "no key code for " + keysym_name)
-        xtest.fake_input(self.d, X.KeyPress, code)
-        self.d.sync()
-        time.sleep(0.03)
-        xtest.fake_input(self.d, X.KeyRelease, code)
-        self.d.sync()
+        self.chord([keysym_name], settle)
+
+    def chord(self, keysym_names, settle=0.12):
+        """Keys held down in order and let go in reverse, as Ctrl+= is typed."""
+        codes = []
+        for name in keysym_names:
+            code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
+            check(code != 0, "no key code for " + name)
+            codes.append(code)
+        for code in codes:
+            xtest.fake_input(self.d, X.KeyPress, code)
+            self.d.sync()
+            time.sleep(0.03)
+        for code in reversed(codes):
+            xtest.fake_input(self.d, X.KeyRelease, code)
+            self.d.sync()
+            time.sleep(0.03)
         time.sleep(settle)
 
     def close_box(self, name, settle=0.25):
@@ -225,6 +244,11 @@ class Game:
         image = self.screen.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
         return Pixels(w, h, data)
+
+    def pixel(self, name, x, y):
+        """One screen pixel of a window (a whole grab of a 4K window takes seconds)."""
+        wx, wy, _, _ = self.window(name).geometry()
+        return Pixels(1, 1, self.screen.root.get_image(wx + x, wy + y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data).at(0, 0)
 
     def shot(self, label, name=None):
         self.shots += 1
@@ -333,7 +357,9 @@ def tick_box(rect):
 
 def ticked(game):
     px = game.grab("opts")
-    return {name: px.count(tick_box(OPTS[name]), yellowish) > 8 for name in ("aa_on", "talk_on", "mus_on", "sfx_on")}
+    z = game.zoom
+    return {name: px.count(to_screen(tick_box(OPTS[name]), z), yellowish) > 8 * z * z
+            for name in ("aa_on", "talk_on", "mus_on", "sfx_on")}
 
 
 def check_sizes(game):
@@ -363,14 +389,15 @@ def clock_moves(game, seconds=1.6):
     """Whether the trip clock shows another second within `seconds` (and a
     grace period, so a busy machine is not taken for a stopped clock)."""
     a = game.grab("Form1")
-    return bool(wait_until(lambda: not same_region(a, game.grab("Form1"), FORM1["Label7"]), seconds + 2.0, step=0.2))
+    label = to_screen(FORM1["Label7"], game.zoom)
+    return bool(wait_until(lambda: not same_region(a, game.grab("Form1"), label), seconds + 2.0, step=0.2))
 
 
 def clock_stands(game, seconds=1.3):
     """Whether the trip clock shows the same second for all of `seconds`."""
     a = game.grab("Form1")
     time.sleep(seconds)
-    return same_region(a, game.grab("Form1"), FORM1["Label7"])
+    return same_region(a, game.grab("Form1"), to_screen(FORM1["Label7"], game.zoom))
 
 
 # ----------------------------------------------------------------- scenarios
@@ -838,6 +865,248 @@ def scenario_pad(screen, binary, outdir):
         game.expect_exit(1.5, 0, "QUIT, Yes from the pad")
 
 
+# ----------------------------------------------------------------- zoom
+
+ZOOM_STEPS = [1, 1.5, 2, 2.5, 3, 4]
+
+
+def edge(v, z):
+    """The screen pixel where layout pixel v starts (factors are exact in binary)."""
+    return int(math.ceil(v * z))
+
+
+def to_screen(rect, z):
+    x, y, w, h = rect
+    return (edge(x, z), edge(y, z), edge(x + w, z) - edge(x, z), edge(y + h, z) - edge(y, z))
+
+
+def read_zoom(game, name):
+    """The factor (in eighths) that gives the window its width."""
+    _, _, w, _ = game.window(name).geometry()
+    for k in range(8, 41):
+        if edge(SIZES[name][0], k / 8.0) == w:
+            return k / 8.0
+    raise Failure("%s is %d pixels wide: no zoom of its layout" % (name, w))
+
+
+def check_zoomed_sizes(game, z):
+    for name, win in game.shown().items():
+        _, _, w, h = win.geometry()
+        lw, lh = SIZES[name]
+        heights = (270, 346) if name == "splash" else (lh,)
+        check(w == edge(lw, z) and h in [edge(v, z) for v in heights],
+              "%s is %dx%d at %gx, not %dx%d" % (name, w, h, z, edge(lw, z), edge(heights[-1], z)))
+
+
+def check_mapping(game, z, shift=0):
+    """OPTIONS answers on its first and last screen pixels and not one pixel outside.
+
+    Under a platform scale factor Qt itself turns a screen pixel into a layout
+    position by rounding (screen pixel 2n - 1 is layout pixel n at twice the
+    pixels): `shift` moves the expected edges by that much."""
+    x, y, w, h = to_screen(SPLASH["Command1"], z)
+    x, y = x - shift, y - shift
+    for px, py in ((x, y), (x + w - 1, y + h - 1)):
+        game.click_at("splash", px, py)
+        check(wait_until(lambda: game.shown_names() == {"splash", "opts"}, 3),
+              "a click on screen pixel (%d, %d), inside OPTIONS at %gx, did nothing" % (px, py, z))
+        game.key("Escape")
+        game.wait_shown({"splash"})
+    for px, py in ((x - 1, y + h // 2), (x + w // 2, y + h)):
+        game.click_at("splash", px, py, settle=0.3)
+        check(game.shown_names() == {"splash"},
+              "a click on screen pixel (%d, %d), outside OPTIONS at %gx, opened %s" % (px, py, z, sorted(game.shown_names())))
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    check(fields[0] == b"P6" and fields[3] == b"255", "%s is not a plain 8-bit PPM" % path)
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+
+def check_crisp(game, z, label):
+    """The play field on screen against the same frame drawn at that size, and
+    against the 1x frame blown up: the first must match, the blow-ups lose."""
+    for f in ("field-large.ppm", "field-1x.ppm"):
+        if os.path.exists(os.path.join(game.outdir, f)):
+            os.remove(os.path.join(game.outdir, f))
+    game.key("p", settle=0.5)  # paused: the frame stands still
+    game.key("F7", settle=0.8)
+    px = game.shot("crisp-" + label, "Form1")
+    fx, fy, fw, fh = to_screen(FORM1["play"], z)
+    lw, lh, large = read_ppm(os.path.join(game.outdir, "field-large.ppm"))
+    sw, sh, small = read_ppm(os.path.join(game.outdir, "field-1x.ppm"))
+    check((lw, lh) == (fw, fh), "the large field is %dx%d, the play field on screen %dx%d" % (lw, lh, fw, fh))
+    # PAUSED is a label over the field, not part of the frame.
+    px0, py0, pw, ph = to_screen(FORM1["Label8"], z)
+    paused = (px0 - fx, py0 - fy, pw, ph)
+    scale = fw / 640.0
+
+    def small_at(x, y):
+        i = (y * sw + x) * 3
+        return small[i], small[i + 1], small[i + 2]
+
+    def bilinear(X, Y):
+        u, v = (X + 0.5) / scale - 0.5, (Y + 0.5) / scale - 0.5
+        x0, y0 = max(0, min(sw - 2, int(math.floor(u)))), max(0, min(sh - 2, int(math.floor(v))))
+        a, b = min(1.0, max(0.0, u - x0)), min(1.0, max(0.0, v - y0))
+        p = [small_at(x0, y0), small_at(x0 + 1, y0), small_at(x0, y0 + 1), small_at(x0 + 1, y0 + 1)]
+        return tuple((1 - a) * (1 - b) * p[0][c] + a * (1 - b) * p[1][c] + (1 - a) * b * p[2][c] + a * b * p[3][c]
+                     for c in range(3))
+
+    def large_at(x, y):
+        i = (y * lw + x) * 3
+        return large[i], large[i + 1], large[i + 2]
+
+    # Flat sky and sea look the same however they are drawn: the comparison
+    # is made where the frame has detail (a step of more than 24 to the next
+    # pixel right or down), where a blow-up shows its blocks or its blur.
+    totals = {"drawn at size": 0.0, "nearest blow-up": 0.0, "smooth blow-up": 0.0}
+    n = 0
+    for Y in range(0, fh - 1, 2):
+        for X in range(0, fw - 1, 2):
+            if paused[0] - 2 <= X < paused[0] + paused[2] + 2 and paused[1] - 2 <= Y < paused[1] + paused[3] + 2:
+                continue
+            want = large_at(X, Y)
+            right, down = large_at(X + 1, Y), large_at(X, Y + 1)
+            if max(abs(want[c] - o[c]) for o in (right, down) for c in range(3)) <= 24:
+                continue
+            seen = px.at(fx + X, fy + Y)
+            near = small_at(min(sw - 1, int(X / scale)), min(sh - 1, int(Y / scale)))
+            smooth = bilinear(X, Y)
+            for key, other in (("drawn at size", want), ("nearest blow-up", near), ("smooth blow-up", smooth)):
+                totals[key] += sum(abs(seen[c] - other[c]) for c in range(3)) / 3.0
+            n += 1
+    means = {k: v / n for k, v in totals.items()}
+    print("    crisp %s (%dx%d, %d detail pixels): mean difference per channel %s" %
+          (label, fw, fh, n, ", ".join("%s %.2f" % (k, v) for k, v in means.items())))
+    check(means["drawn at size"] < 1.0, "the field on screen is not the frame drawn at %gx" % z)
+    for k in ("nearest blow-up", "smooth blow-up"):
+        check(means[k] > 3 * means["drawn at size"] + 8, "a %s of the 1x frame is as close as the real one" % k)
+    game.key("p", settle=0.3)
+
+
+def scenario_zoom_steps(screen, binary, outdir):
+    with Game(screen, binary, outdir, "zoom_steps") as game:
+        game.wait_shown({"splash"}, timeout=15)
+        z = read_zoom(game, "splash")
+        check(z == 3, "on a 3840x2400 screen the first window opens at %gx, not 3x" % z)
+        game.zoom = z
+        check_zoomed_sizes(game, z)
+        check_mapping(game, z)
+        game.shot("title-3x", "splash")
+        # Down to 1x and no further, then up to 4x (the last step by Ctrl++) and no further.
+        ups = [("Control_L", "equal")] * 4 + [("Control_L", "Shift_L", "equal"), ("Control_L", "equal")]
+        steps = [(("Control_L", "minus"), expect) for expect in (2.5, 2, 1.5, 1, 1)] + list(zip(ups, (1.5, 2, 2.5, 3, 4, 4)))
+        for keys, expect in steps:
+            game.chord(list(keys), settle=0.5)
+            z = read_zoom(game, "splash")
+            check(z == expect, "%s gave %gx, not %gx" % ("+".join(keys), z, expect))
+            game.zoom = z
+            check_zoomed_sizes(game, z)
+            check_mapping(game, z)
+            print("    %-24s %gx: title %dx%d, mapping exact" % ("+".join(keys), z, *game.window("splash").geometry()[2:]))
+        # The zoom keys on a dialog zoom it with the rest and press nothing in it.
+        game.click_control("splash", SPLASH["Command1"])
+        game.wait_shown({"splash", "opts"})
+        before = ticked(game)
+        game.chord(["Control_L", "minus"], settle=0.5)
+        game.chord(["Control_L", "minus"], settle=0.5)
+        game.zoom = read_zoom(game, "splash")
+        check(game.zoom == 2.5 and read_zoom(game, "opts") == 2.5, "the options did not zoom with the title screen")
+        check(game.shown_names() == {"splash", "opts"}, "a zoom key closed the options")
+        check(ticked(game) == before, "a zoom key ticked an option")
+        game.key("Escape")
+        game.wait_shown({"splash"})
+        # The game window at 2x: its size, its buttons, and the play field drawn at the screen's pixels.
+        game.chord(["Control_L", "minus"], settle=0.5)
+        game.zoom = read_zoom(game, "splash")
+        game.click_control("splash", SPLASH["cmdnew"])
+        game.wait_shown({"Form1"})
+        check_zoomed_sizes(game, 2)
+        time.sleep(1.5)
+        game.shot("trip-2x", "Form1")
+        check_crisp(game, 2, "2x")
+        game.chord(["Control_L", "minus"], settle=0.6)
+        game.zoom = read_zoom(game, "Form1")
+        check(game.zoom == 1.5, "Ctrl+- on the game window gave %gx" % game.zoom)
+        check_zoomed_sizes(game, 1.5)
+        check_crisp(game, 1.5, "1.5x")
+        check(clock_moves(game), "the trip clock does not run after zooming")
+        game.click_control("Form1", FORM1["Command1"])
+        game.wait_shown({"Form1", "opts"})
+        check_zoomed_sizes(game, 1.5)
+        game.key("Escape")
+        game.wait_shown({"Form1"})
+
+
+def scenario_full_screen(screen, binary, outdir):
+    with Game(screen, binary, outdir, "full_screen") as game:
+        game.wait_shown({"splash"}, timeout=15)
+        game.zoom = read_zoom(game, "splash")
+        check(game.zoom == 3, "on a 3840x2160 screen the first window opens at %gx, not 3x" % game.zoom)
+        game.click_control("splash", SPLASH["cmdnew"])
+        game.wait_shown({"Form1"})
+        time.sleep(4.0)  # past the trip's opening banner
+        game.key("p")  # held still: grabbing a 4K screen is slow, and the trip must not run out meanwhile
+        for keys in (["F11"], ["Alt_L", "Return"]):
+            game.chord(keys, settle=0.5)
+            # The first frame at a new size draws every picture afresh: give it time.
+            wait_until(lambda: game.window("Form1").geometry()[2:] == (3840, 2160), 10, step=0.25)
+            _, _, w, h = game.window("Form1").geometry()
+            check((w, h) == (3840, 2160), "%s: the game window is %dx%d, not the whole screen" % ("+".join(keys), w, h))
+            z = math.floor(min(3840 / 788.0, 2160 / 551.0) * 8) / 8
+            sx, sy = (3840 - edge(788, z)) // 2, (2160 - edge(551, z)) // 2
+            def seen():
+                return (game.pixel("Form1", 5, 1000), game.pixel("Form1", 3835, 1000),
+                        game.pixel("Form1", sx + edge(28, z), sy + edge(28, z)))
+
+            def shown_full():
+                left, right, sky = seen()
+                return left == (0, 0, 128) and right == (0, 0, 128) and sky[2] > 150
+            check(wait_until(shown_full, 10, step=0.25),
+                  "the centred game and the navy sides are not shown: left, right, sky %s" % (seen(),))
+            if keys == ["F11"]:
+                game.shot("full-screen", "Form1")
+            # OPTIONS where the centred layout puts it.
+            x, y, bw, bh = to_screen(FORM1["Command1"], z)
+            game.click_at("Form1", sx + x + bw // 2, sy + y + bh // 2)
+            game.wait_shown({"Form1", "opts"})
+            game.key("Escape")
+            game.wait_shown({"Form1"})
+            game.chord(keys, settle=0.5)
+            wait_until(lambda: game.window("Form1").geometry()[2:] == (edge(788, 3), edge(551, 3)), 10, step=0.25)
+            check_zoomed_sizes(game, 3)
+        game.key("p")
+        check(clock_moves(game), "the trip does not run after full screen")
+
+
+def scenario_hidpi(screen, binary, outdir):
+    # Twice the pixels per layout pixel from the platform, not from the zoom keys.
+    with Game(screen, binary, outdir, "hidpi", extra_env={"QT_SCALE_FACTOR": "2"}) as game:
+        game.wait_shown({"splash"}, timeout=15)
+        game.zoom = read_zoom(game, "splash")
+        check(game.zoom == 2, "at QT_SCALE_FACTOR=2 on 2560x2048 the title screen is %gx its layout, not 2x" % game.zoom)
+        check_zoomed_sizes(game, 2)
+        check_mapping(game, 2, shift=1)
+        game.click_control("splash", SPLASH["cmdnew"])
+        game.wait_shown({"Form1"})
+        check_zoomed_sizes(game, 2)
+        time.sleep(1.0)
+        check_crisp(game, 2, "hidpi")
+        game.close_box("Form1", settle=0)
+        game.expect_exit(1.0, 0, "closing the game window")
+
+
 SCENARIOS = [
     ("title_screen", scenario_title_screen),
     ("quit_title", scenario_quit_title),
@@ -851,6 +1120,9 @@ SCENARIOS = [
     ("ending", scenario_ending),
     ("sound_error", scenario_sound_error),
     ("pad", scenario_pad),
+    ("zoom_steps", scenario_zoom_steps, "3840x2400"),
+    ("full_screen", scenario_full_screen, "3840x2160"),
+    ("hidpi", scenario_hidpi, "2560x2048"),
 ]
 
 
@@ -866,10 +1138,10 @@ def main():
     os.makedirs(outdir, exist_ok=True)
     failed = []
     started = time.monotonic()
-    for name, run in SCENARIOS:
+    for name, run, *size in SCENARIOS:
         if wanted and name not in wanted:
             continue
-        screen = Screen(outdir, wm)
+        screen = Screen(outdir, wm, *size)
         t0 = time.monotonic()
         try:
             run(screen, binary, outdir)
@@ -885,7 +1157,7 @@ def main():
         sys.stdout.flush()
     print("%s: %d scenarios, %d failed, %.0f s (screenshots in %s)" %
           ("with a window manager" if wm else "without a window manager",
-           len([n for n, _ in SCENARIOS if not wanted or n in wanted]), len(failed), time.monotonic() - started, outdir))
+           len([s for s in SCENARIOS if not wanted or s[0] in wanted]), len(failed), time.monotonic() - started, outdir))
     return 1 if failed else 0
 
 
