@@ -3,10 +3,10 @@
 // program sleeps between frames; nothing spins).
 #pragma once
 
-#include <QObject>
-#include <QTimer>
 #include <QImage>
+#include <QObject>
 #include <QSize>
+#include <QTimer>
 #include <array>
 #include <map>
 #include <memory>

@@ -1,9 +1,10 @@
 // The play field drawn again at the screen's pixels, from the same calls.
+#include "render/hires_field.h"
+
 #include <QImage>
 #include <algorithm>
 #include <cmath>
 
-#include "render/hires_field.h"
 #include "tests/fixture.h"
 
 namespace tw {
@@ -13,8 +14,8 @@ namespace {
 // The largest mean difference (0..255 per channel) over any 16 x 16 block,
 // after shrinking the large field to the back buffer's size.
 double WorstBlock(const QImage& large, const QImage& field) {
-  const QImage small = large.scaled(field.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_RGB32);
+  const QImage small =
+      large.scaled(field.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
   const QImage plain = field.convertToFormat(QImage::Format_RGB32);
   double worst = 0;
   for (int by = 0; by < field.height(); by += 16)
