@@ -372,6 +372,11 @@ void WindowView::SetFullScreen(bool on) {
     Sync();
     if (isVisible()) move(windowedAt_);
   }
+  // The keyboard stays with the game window, in full screen and back.
+  if (isVisible()) {
+    raise();
+    activateWindow();
+  }
 }
 
 void WindowView::resizeEvent(QResizeEvent* e) {

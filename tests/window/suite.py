@@ -1086,7 +1086,18 @@ def scenario_full_screen(screen, binary, outdir):
             game.chord(keys, settle=0.5)
             wait_until(lambda: game.window("Form1").geometry()[2:] == (edge(788, 3), edge(551, 3)), 10, step=0.25)
             check_zoomed_sizes(game, 3)
+        # The keyboard is still the game's: P shows or takes away PAUSED
+        # (leaving the options may itself have let the trip go on).
+        label = to_screen(FORM1["Label8"], game.zoom)
+
+        def paused():
+            return game.grab("Form1").count(label, yellowish) > 150 * game.zoom ** 2
+        was = paused()
         game.key("p")
+        check(wait_until(lambda: paused() != was, 3), "P does not reach the game after full screen")
+        if not was:
+            game.key("p")
+            check(wait_until(lambda: not paused(), 3), "P does not resume the trip after full screen")
         check(clock_moves(game), "the trip does not run after full screen")
 
 
