@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -232,6 +233,17 @@ void GameHost::StepZoom(int by) {
   zoom_ = z;
   for (auto& v : views_)
     if (v) v->SetZoom(zoom_);
+  ForgetUnusedPictures();
+}
+
+void GameHost::ForgetUnusedPictures() {
+  // A 4x shop alone is tens of megabytes: keep only the sizes in use.
+  std::vector<double> inUse;
+  for (auto& v : views_)
+    if (v) inUse.push_back(v->Zoom() * v->devicePixelRatioF());
+  std::erase_if(pictures_, [&inUse](const auto& entry) {
+    return std::find(inUse.begin(), inUse.end(), entry.first.second) == inUse.end();
+  });
 }
 
 bool GameHost::ZoomKey(const QKeyEvent& key) {
@@ -249,7 +261,10 @@ bool GameHost::ZoomKey(const QKeyEvent& key) {
   if (key.isAutoRepeat()) return true;
   if (zoomIn || zoomOut) StepZoom(zoomIn ? 1 : -1);
   WindowView* form1 = views_[static_cast<size_t>(WindowId::Form1)].get();
-  if (full && form1 && game_->ui[WindowId::Form1].visible) form1->SetFullScreen(!form1->FullScreen());
+  if (full && form1 && game_->ui[WindowId::Form1].visible) {
+    form1->SetFullScreen(!form1->FullScreen());
+    ForgetUnusedPictures();
+  }
   return true;
 }
 

@@ -72,6 +72,7 @@ class GameHost final : public QObject {
   // and are never the game's.
   bool ZoomKey(const QKeyEvent& key);
   void StepZoom(int by);
+  void ForgetUnusedPictures();
   // Hides every window and leaves the event loop.
   void EndProgram();
 

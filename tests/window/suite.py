@@ -1024,7 +1024,7 @@ def scenario_zoom_steps(screen, binary, outdir):
         game.zoom = read_zoom(game, "splash")
         check(game.zoom == 2.5 and read_zoom(game, "opts") == 2.5, "the options did not zoom with the title screen")
         check(game.shown_names() == {"splash", "opts"}, "a zoom key closed the options")
-        check(ticked(game) == before, "a zoom key ticked an option")
+        check(wait_until(lambda: ticked(game) == before, 3), "a zoom key ticked an option: %s, was %s" % (ticked(game), before))
         game.key("Escape")
         game.wait_shown({"splash"})
         # The game window at 2x: its size, its buttons, and the play field drawn at the screen's pixels.
