@@ -580,11 +580,16 @@ def scenario_quit_game_over(screen, binary, outdir):
 
 
 def click_storm(game, name, rects, rounds=3):
+    """Clicks as fast as a player can while `name` is the only window shown;
+    stops when the game moves on (the window may go between two clicks)."""
     for _ in range(rounds):
         for rect in rects:
             if game.shown_names() != {name}:
                 return
-            game.click_control(name, rect, settle=0.02)
+            try:
+                game.click_control(name, rect, settle=0.02)
+            except Failure:
+                return
 
 
 def scenario_won_shop(screen, binary, outdir):
