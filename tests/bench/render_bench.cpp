@@ -13,24 +13,16 @@
 #include <memory>
 
 #include "sim/harness.h"
+#include "tests/bench/bench_pictures.h"
 
 namespace {
 
 using tw::GameState;
 
-const tw::Surfaces& Pictures() {
-  static const tw::Surfaces loaded = [] {
-    tw::Surfaces s;
-    tw::LoadSurfaces(s);
-    return s;
-  }();
-  return loaded;
-}
-
 // A game past the opening banner of trip 1, and the state every timed frame
 // starts from.
 struct Trip {
-  tw::Surfaces surfaces = Pictures();
+  tw::Surfaces surfaces = BenchPictures();
   std::unique_ptr<tw::Harness> harness;
   GameState start;
 

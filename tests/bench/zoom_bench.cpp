@@ -13,22 +13,14 @@
 
 #include "render/hires_field.h"
 #include "sim/harness.h"
+#include "tests/bench/bench_pictures.h"
 
 namespace {
-
-const tw::Surfaces& Pictures() {
-  static const tw::Surfaces loaded = [] {
-    tw::Surfaces s;
-    tw::LoadSurfaces(s);
-    return s;
-  }();
-  return loaded;
-}
 
 // A trip past its opening banner with a full sea, an explosion, a catch
 // message and the fog of the deep; every timed frame starts from it.
 struct BusyTrip {
-  tw::Surfaces surfaces = Pictures();
+  tw::Surfaces surfaces = BenchPictures();
   std::unique_ptr<tw::Harness> harness;
   tw::GameState start;
 
