@@ -245,6 +245,18 @@ class Game:
         data = image.data
         return Pixels(w, h, data)
 
+    def grab_rect(self, name, rect):
+        """Just the screen pixels of rect (x, y, w, h) of a window: quick even
+        when the window fills a 4K screen."""
+        x, y, w, h = rect
+        wx, wy, _, _ = self.window(name).geometry()
+        return Pixels(w, h, self.screen.root.get_image(wx + x, wy + y, w, h, X.ZPixmap, 0xFFFFFFFF).data)
+
+    def count(self, name, rect, predicate):
+        """How many pixels of rect of a window satisfy predicate."""
+        px = self.grab_rect(name, rect)
+        return px.count((0, 0, px.w, px.h), predicate)
+
     def pixel(self, name, x, y):
         """One screen pixel of a window (a whole grab of a 4K window takes seconds)."""
         wx, wy, _, _ = self.window(name).geometry()
@@ -388,16 +400,17 @@ def press_game_keys(game, expect):
 def clock_moves(game, seconds=1.6):
     """Whether the trip clock shows another second within `seconds` (and a
     grace period, so a busy machine is not taken for a stopped clock)."""
-    a = game.grab("Form1")
     label = to_screen(FORM1["Label7"], game.zoom)
-    return bool(wait_until(lambda: not same_region(a, game.grab("Form1"), label), seconds + 2.0, step=0.2))
+    a = game.grab_rect("Form1", label).data
+    return bool(wait_until(lambda: game.grab_rect("Form1", label).data != a, seconds + 2.0, step=0.2))
 
 
 def clock_stands(game, seconds=1.3):
     """Whether the trip clock shows the same second for all of `seconds`."""
-    a = game.grab("Form1")
+    label = to_screen(FORM1["Label7"], game.zoom)
+    a = game.grab_rect("Form1", label).data
     time.sleep(seconds)
-    return same_region(a, game.grab("Form1"), to_screen(FORM1["Label7"], game.zoom))
+    return game.grab_rect("Form1", label).data == a
 
 
 # ----------------------------------------------------------------- scenarios
@@ -1091,18 +1104,22 @@ def scenario_full_screen(screen, binary, outdir):
             game.chord(keys, settle=0.5)
             wait_until(lambda: game.window("Form1").geometry()[2:] == (edge(788, 3), edge(551, 3)), 10, step=0.25)
             check_zoomed_sizes(game, 3)
+            # The new size is drawn a moment later (seconds on a busy machine):
+            # until then the window shows what the full screen left there.
+            check(wait_until(lambda: game.pixel("Form1", edge(30, 3), edge(30, 3))[2] > 150, 15, step=0.25),
+                  "%s: the game window is not drawn again at 3x" % "+".join(keys))
         # The keyboard is still the game's: P shows or takes away PAUSED
         # (leaving the options may itself have let the trip go on).
         label = to_screen(FORM1["Label8"], game.zoom)
 
         def paused():
-            return game.grab("Form1").count(label, yellowish) > 150 * game.zoom ** 2
+            return game.count("Form1", label, yellowish) > 150 * game.zoom ** 2
         was = paused()
         game.key("p")
-        check(wait_until(lambda: paused() != was, 3), "P does not reach the game after full screen")
+        check(wait_until(lambda: paused() != was, 5), "P does not reach the game after full screen")
         if not was:
             game.key("p")
-            check(wait_until(lambda: not paused(), 3), "P does not resume the trip after full screen")
+            check(wait_until(lambda: not paused(), 5), "P does not resume the trip after full screen")
         check(clock_moves(game), "the trip does not run after full screen")
 
 
