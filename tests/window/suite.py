@@ -429,12 +429,14 @@ def options_dialog(game, parent, way_out):
     # A click on a caption, well right of the box, ticks it too.
     x, y, w, h = OPTS["talk_on"]
     game.click("opts", x + w - 20, y + h // 2)
-    check(ticked(game)["talk_on"] != before["talk_on"], "clicking \"Fish talk!\" did not change it")
+    check(wait_until(lambda: ticked(game)["talk_on"] != before["talk_on"], 5),
+          "clicking \"Fish talk!\" did not change it")
     game.click_control("opts", OPTS["aa_on"])
     game.shot("options", "opts")
     game.click_control("opts", OPTS["Command1"])  # DEFAULTS
-    check(ticked(game) == {"aa_on": False, "talk_on": True, "mus_on": True, "sfx_on": True},
-          "DEFAULTS did not restore the options: %s" % ticked(game))
+    defaults = {"aa_on": False, "talk_on": True, "mus_on": True, "sfx_on": True}
+    # The boxes are read off the screen: a busy machine paints them a moment later.
+    check(wait_until(lambda: ticked(game) == defaults, 5), "DEFAULTS did not restore the options: %s" % ticked(game))
     leave(game, "opts", OPTS["Command2"], way_out)
     game.wait_shown({parent})
 
@@ -512,13 +514,14 @@ def scenario_trip(screen, binary, outdir):
 
         # Pause and resume, and the PAUSED words readable over the sky.
         game.key("p", settle=0.3)
-        px = game.shot("paused", "Form1")
         x, y, w, h = FORM1["Label8"]
+        wait_until(lambda: game.count("Form1", (x, y, w, h), yellowish) > 150, 5)
+        px = game.shot("paused", "Form1")
         letters = px.count((x, y, w, h), yellowish)
         check(letters > 150, "PAUSED is not shown (%d yellow pixels)" % letters)
         check(clock_stands(game, 1.3), "the clock runs while paused")
         game.key("p", settle=0.2)
-        check(game.grab("Form1").count((x, y, w, h), yellowish) < 20, "PAUSED stays after resuming")
+        check(wait_until(lambda: game.count("Form1", (x, y, w, h), yellowish) < 20, 5), "PAUSED stays after resuming")
         check(clock_moves(game), "the clock does not run after resuming")
 
         # OPTIONS and HELP hold the trip and let it go on, whichever way they are left.
@@ -647,8 +650,8 @@ def scenario_won_shop(screen, binary, outdir):
         game.wait_shown({"Form2", "Form3"})
         game.click_control("Form3", FORM3["Command1"])
         game.wait_shown({"Form2"})
-        after = game.grab("Form2")
-        check(not same_region(shop, after, FORM2["item5"]), "the item bought is still on the shelf")
+        check(wait_until(lambda: not same_region(shop, game.grab("Form2"), FORM2["item5"]), 5),
+              "the item bought is still on the shelf")
         game.click_control("Form2", FORM2["Command2"])  # Go fishing!
         game.wait_shown({"Form1"})
         check(clock_moves(game, 0.6), "trip 2 does not run")
@@ -779,10 +782,10 @@ def scenario_pad(screen, binary, outdir):
         game.wait_shown({"splash", "opts"})
         check(focus_on(game, "opts", OPTS["aa_on"]), "no focus on the first option")
         pad.tap("a")
-        check(ticked(game)["aa_on"], "A did not tick the focused option")
+        check(wait_until(lambda: ticked(game)["aa_on"], 5), "A did not tick the focused option")
         pad.tap("dpdown")
         pad.tap("a")
-        check(not ticked(game)["talk_on"], "A did not clear \"Fish talk!\"")
+        check(wait_until(lambda: not ticked(game)["talk_on"], 5), "A did not clear \"Fish talk!\"")
         game.shot("options", "opts")
         pad.tap("b")
         game.wait_shown({"splash"})
@@ -833,7 +836,7 @@ def scenario_pad(screen, binary, outdir):
         # Start pauses; the paused game window takes the focus; Start again resumes.
         pad.tap("start", settle=0.4)
         x, y, w, h = FORM1["Label8"]
-        check(game.grab("Form1").count((x, y, w, h), yellowish) > 150, "Start did not pause the trip")
+        check(wait_until(lambda: game.count("Form1", (x, y, w, h), yellowish) > 150, 5), "Start did not pause the trip")
         check(clock_stands(game, 1.2), "the clock runs while paused by the pad")
         check(focus_on(game, "Form1", FORM1_TARGETS[4]), "no focus on the paused game window")
         game.shot("paused", "Form1")
