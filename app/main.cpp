@@ -5,11 +5,12 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "app/game_host.h"
 #include "platform/data_folder.h"
-#include "render/surfaces.h"
+#include "render/prepared_pictures.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
 #endif
   tw::RegisterGameFonts();
   tw::Surfaces surfaces;
-  tw::LoadSurfaces(surfaces);
+  tw::LoadPreparedSurfaces(surfaces, tw::FindPreparedPictures(tw::InstalledDataFolderCandidates(
+      QCoreApplication::applicationDirPath().toStdString())), std::cerr);
   const std::string dataFolder = DataFolder();
   tw::GameHost host(surfaces, dataFolder);
   host.Start();

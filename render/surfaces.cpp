@@ -122,12 +122,12 @@ Surface RenderPicture(const PictureEntry& entry, const std::string& folder, cons
   return s;
 }
 
-void LoadSurfaces(Surfaces& out, const std::string& folder) {
+std::vector<DrawnPicture> DrawPictures(const std::string& folder) {
   // Drawing the pictures is most of the start-up time, so they are drawn on
   // every core: first all that stand alone, then the shop's items, which are
   // drawn over the finished shop scene.
   const std::vector<PictureEntry> list = PictureList();
-  std::vector<Surface> pictures(list.size()), masks(list.size());
+  std::vector<DrawnPicture> drawn(list.size());
   const Surface* shop = nullptr;
   for (int pass = 0; pass < 2; ++pass) {
     std::vector<size_t> todo;
@@ -137,7 +137,9 @@ void LoadSurfaces(Surfaces& out, const std::string& folder) {
     auto work = [&] {
       for (size_t k; (k = next++) < todo.size();) {
         const size_t i = todo[k];
-        pictures[i] = RenderPicture(list[i], folder, shop, &masks[i]);
+        drawn[i].name = list[i].name;
+        Surface* mask = list[i].mode == "white" ? &drawn[i].mask : nullptr;
+        drawn[i].picture = RenderPicture(list[i], folder, shop, mask);
       }
     };
     std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()) - 1);
@@ -145,13 +147,19 @@ void LoadSurfaces(Surfaces& out, const std::string& folder) {
     work();
     for (auto& t : threads) t.join();
     for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].name == "shop") shop = &pictures[i];
+      if (list[i].name == "shop") shop = &drawn[i].picture;
   }
+  return drawn;
+}
+
+void LoadSurfaces(Surfaces& out, const std::string& folder) { AssembleSurfaces(out, DrawPictures(folder)); }
+
+void AssembleSurfaces(Surfaces& out, const std::vector<DrawnPicture>& drawn) {
   std::map<std::string, Surface> loaded;
   std::map<std::string, Surface> masksByName;
-  for (size_t i = 0; i < list.size(); ++i) {
-    loaded[list[i].name] = pictures[i];
-    if (list[i].mode == "white") masksByName[list[i].name] = masks[i];
+  for (const DrawnPicture& d : drawn) {
+    loaded[d.name] = d.picture;
+    if (!d.mask.img.isNull()) masksByName[d.name] = d.mask;
   }
   auto take = [&loaded](const char* name) { return loaded.at(name); };
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "render/imaging.h"
 
@@ -58,7 +59,22 @@ std::vector<PictureEntry> PictureList();
 Surface RenderPicture(const PictureEntry& entry, const std::string& folder, const Surface* shop,
                       Surface* mask = nullptr);
 
-// Loads every surface and prepares the sheets, masks and data.
+// One picture of the list as drawn, with the mask of a "white" picture
+// (null otherwise).
+struct DrawnPicture {
+  std::string name;
+  Surface picture;
+  Surface mask;
+};
+
+// Draws every picture of the list, in the list's order.
+std::vector<DrawnPicture> DrawPictures(const std::string& folder = ":/art");
+
+// Completes the surfaces from the drawn pictures: mirrored sheets, masks and
+// prepared colour data.
+void AssembleSurfaces(Surfaces& out, const std::vector<DrawnPicture>& drawn);
+
+// Draws every picture from the artwork and assembles the surfaces.
 void LoadSurfaces(Surfaces& out, const std::string& folder = ":/art");
 
 // Fonts: "Comic Sans MS" is drawn with Comic Neue. Call once after the

@@ -13,7 +13,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "render/surfaces.h"
+#include "platform/data_folder.h"
+#include "render/prepared_pictures.h"
 #include "sim/fuzz.h"
 
 namespace {
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   tw::RegisterGameFonts();
   tw::Surfaces surfaces;
-  tw::LoadSurfaces(surfaces);
+  tw::LoadPreparedSurfaces(surfaces, tw::FindPreparedPictures(tw::InstalledDataFolderCandidates(
+      QCoreApplication::applicationDirPath().toStdString())), std::cerr);
   options.programFolder = QCoreApplication::applicationDirPath().toStdString();
 
   // Ctrl-C or kill ends the run early with its figures so far.

@@ -14,6 +14,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/data_folder.h"
+#include "render/prepared_pictures.h"
 #include "sim/harness.h"
 
 namespace {
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   tw::RegisterGameFonts();
   tw::Surfaces surfaces;
-  tw::LoadSurfaces(surfaces);
+  tw::LoadPreparedSurfaces(surfaces, tw::FindPreparedPictures(tw::InstalledDataFolderCandidates(
+      QCoreApplication::applicationDirPath().toStdString())), std::cerr);
   // The program folder: where the music folder would be, beside the harness.
   options.programFolder = QCoreApplication::applicationDirPath().toStdString();
 

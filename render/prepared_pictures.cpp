@@ -1,0 +1,238 @@
+#include "render/prepared_pictures.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace tw {
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'W', 'P', 'I', 'X', '\x01', '\r', '\n'};
+constexpr uint32_t kMaxSide = 1 << 14;
+
+// Four interleaved FNV-1a lanes over 64-bit words, then the tail bytes: fast
+// enough to check the whole file at every start, and any damaged byte shows.
+uint64_t CheckSum(const unsigned char* data, size_t size) {
+  constexpr uint64_t kPrime = 0x100000001b3ULL;
+  uint64_t lane[4] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9ce484222325cbf2ULL, 0x2325cbf29ce48422ULL};
+  size_t at = 0;
+  for (; at + 32 <= size; at += 32) {
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, data + at + 8 * k, 8);
+      lane[k] = (lane[k] ^ w) * kPrime;
+    }
+  }
+  uint64_t h = lane[0];
+  for (int k = 1; k < 4; ++k) h = (h ^ lane[k]) * kPrime;
+  for (; at < size; ++at) h = (h ^ data[at]) * kPrime;
+  return h ^ size;
+}
+
+bool PlainFormat(uint32_t format) {
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_ARGB32_Premultiplied;
+}
+
+void Put32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
+
+void PutPixels(std::string& out, const QImage& img) {
+  for (int y = 0; y < img.height(); ++y)
+    out.append(reinterpret_cast<const char*>(img.constScanLine(y)), static_cast<size_t>(img.width()) * 4);
+}
+
+// Reads forward through the mapped file; every read is bounds-checked.
+struct Reader {
+  const unsigned char* at;
+  const unsigned char* end;
+  bool Take(void* dst, size_t n) {
+    if (static_cast<size_t>(end - at) < n) return false;
+    std::memcpy(dst, at, n);
+    at += n;
+    return true;
+  }
+  bool U32(uint32_t& v) { return Take(&v, 4); }
+  bool Image(QImage& img, uint32_t w, uint32_t h, uint32_t format) {
+    const size_t row = static_cast<size_t>(w) * 4;
+    if (static_cast<size_t>(end - at) / row < h) return false;
+    img = QImage(static_cast<int>(w), static_cast<int>(h), static_cast<QImage::Format>(format));
+    if (img.isNull()) return false;
+    if (static_cast<size_t>(img.bytesPerLine()) == row) {
+      std::memcpy(img.bits(), at, row * h);
+      at += row * h;
+    } else {
+      for (uint32_t y = 0; y < h; ++y, at += row) std::memcpy(img.scanLine(static_cast<int>(y)), at, row);
+    }
+    return true;
+  }
+};
+
+bool Fail(std::string& error, const std::string& why) {
+  error = why;
+  return false;
+}
+
+}  // namespace
+
+bool WritePreparedPictures(const std::string& path, const std::vector<DrawnPicture>& drawn, std::string& error) {
+  std::string out(kMagic, sizeof kMagic);
+  Put32(out, static_cast<uint32_t>(drawn.size()));
+  for (const DrawnPicture& d : drawn) {
+    const QImage& img = d.picture.img;
+    const bool hasMask = !d.mask.img.isNull();
+    if (!PlainFormat(img.format()) || (hasMask && (!PlainFormat(d.mask.img.format()) || d.mask.img.size() != img.size())))
+      return Fail(error, "picture " + d.name + " is not a plain 32-bit image");
+    Put32(out, static_cast<uint32_t>(d.name.size()));
+    out += d.name;
+    Put32(out, static_cast<uint32_t>(img.width()));
+    Put32(out, static_cast<uint32_t>(img.height()));
+    Put32(out, static_cast<uint32_t>(img.format()));
+    Put32(out, hasMask ? (static_cast<uint32_t>(d.mask.img.format()) << 8) | 1 : 0);
+    PutPixels(out, img);
+    if (hasMask) PutPixels(out, d.mask.img);
+  }
+  const uint64_t sum = CheckSum(reinterpret_cast<const unsigned char*>(out.data()), out.size());
+  out.append(reinterpret_cast<const char*>(&sum), 8);
+
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) ||
+      !file.commit())
+    return Fail(error, "cannot write " + path + ": " + file.errorString().toStdString());
+  return true;
+}
+
+bool ReadPreparedPictures(const std::string& path, std::vector<DrawnPicture>& out, std::string& error) {
+  out.clear();
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return Fail(error, "cannot open it: " + file.errorString().toStdString());
+  const qint64 size = file.size();
+  if (size < static_cast<qint64>(sizeof kMagic + 4 + 8)) return Fail(error, "it is too short");
+  const unsigned char* data = file.map(0, size);
+  QByteArray whole;
+  if (!data) {  // not a mappable file: read it instead
+    whole = file.readAll();
+    if (whole.size() != size) return Fail(error, "cannot read it");
+    data = reinterpret_cast<const unsigned char*>(whole.constData());
+  }
+  if (std::memcmp(data, kMagic, sizeof kMagic) != 0) return Fail(error, "it is not a prepared picture file");
+  const size_t body = static_cast<size_t>(size) - 8;
+  uint64_t sum;
+  std::memcpy(&sum, data + body, 8);
+  if (CheckSum(data, body) != sum) return Fail(error, "it is damaged (check sum)");
+
+  const std::vector<PictureEntry> list = PictureList();
+  Reader in{data + sizeof kMagic, data + body};
+  uint32_t count = 0;
+  if (!in.U32(count)) return Fail(error, "it is too short");
+  if (count != list.size())
+    return Fail(error, "it holds " + std::to_string(count) + " pictures, the game has " + std::to_string(list.size()));
+  std::vector<DrawnPicture> pictures(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const PictureEntry& entry = list[i];
+    DrawnPicture& d = pictures[i];
+    uint32_t nameLength = 0, w = 0, h = 0, format = 0, mask = 0;
+    if (!in.U32(nameLength) || nameLength > 256) return Fail(error, "it is damaged (picture " + std::to_string(i) + ")");
+    d.name.resize(nameLength);
+    if (!in.Take(d.name.data(), nameLength) || !in.U32(w) || !in.U32(h) || !in.U32(format) || !in.U32(mask))
+      return Fail(error, "it is too short");
+    if (d.name != entry.name) return Fail(error, "it holds " + d.name + " where the game has " + entry.name);
+    if (w != static_cast<uint32_t>(entry.width) || h != static_cast<uint32_t>(entry.height) || w > kMaxSide ||
+        h > kMaxSide || w == 0 || h == 0)
+      return Fail(error, "its " + d.name + " is " + std::to_string(w) + "x" + std::to_string(h) + ", the game's is " +
+                             std::to_string(entry.width) + "x" + std::to_string(entry.height));
+    const uint32_t maskFormat = mask >> 8;
+    if (!PlainFormat(format) || (mask & 0xFF) > 1 || ((mask & 1) && !PlainFormat(maskFormat)))
+      return Fail(error, "its " + d.name + " has an unknown pixel format");
+    if (!in.Image(d.picture.img, w, h, format)) return Fail(error, "it is too short");
+    d.picture.picture = d.picture.img;
+    if (mask & 1) {
+      if (!in.Image(d.mask.img, w, h, maskFormat)) return Fail(error, "it is too short");
+      d.mask.picture = d.mask.img;
+    }
+  }
+  if (in.at != in.end) return Fail(error, "it has bytes after the last picture");
+  out = std::move(pictures);
+  return true;
+}
+
+void LoadPreparedSurfaces(Surfaces& out, const std::string& path, std::ostream& log) {
+  std::vector<DrawnPicture> drawn;
+  std::string error;
+  if (path.empty()) {
+    log << "tidewake: no prepared pictures (" << kPreparedPicturesFile << ") found; drawing them from the artwork\n";
+  } else if (!ReadPreparedPictures(path, drawn, error)) {
+    log << "tidewake: cannot use the prepared pictures " << path << ": " << error
+        << "; drawing them from the artwork\n";
+  }
+  if (drawn.empty()) drawn = DrawPictures();
+  AssembleSurfaces(out, drawn);
+}
+
+std::string FindPreparedPictures(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    const QString path = QDir(QString::fromStdString(folder)).filePath(QString::fromUtf8(kPreparedPicturesFile));
+    if (QFileInfo(path).isFile()) return path.toStdString();
+  }
+  return {};
+}
+
+std::vector<std::string> PictureDigest(const std::vector<DrawnPicture>& drawn) {
+  auto line = [](const std::string& name, const QImage& img) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray row(img.width() * 4, '\0');
+    for (int y = 0; y < img.height(); ++y) {
+      const QRgb* px = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+      for (int x = 0; x < img.width(); ++x) {
+        row[4 * x] = static_cast<char>(qAlpha(px[x]));
+        row[4 * x + 1] = static_cast<char>(qRed(px[x]));
+        row[4 * x + 2] = static_cast<char>(qGreen(px[x]));
+        row[4 * x + 3] = static_cast<char>(qBlue(px[x]));
+      }
+      hash.addData(row);
+    }
+    return name + ' ' + std::to_string(img.width()) + 'x' + std::to_string(img.height()) + ' ' +
+           hash.result().toHex().toStdString();
+  };
+  std::vector<std::string> out;
+  for (const DrawnPicture& d : drawn) {
+    out.push_back(line(d.name, d.picture.img));
+    if (!d.mask.img.isNull()) out.push_back(line(d.name + ".mask", d.mask.img));
+  }
+  return out;
+}
+
+std::vector<std::string> DigestDifferences(const std::vector<std::string>& pinned,
+                                           const std::vector<std::string>& now) {
+  // name -> "WxH hash"
+  auto parse = [](const std::vector<std::string>& lines) {
+    std::map<std::string, std::string> out;
+    for (const std::string& l : lines) {
+      if (l.empty() || l[0] == '#') continue;
+      std::istringstream words(l);
+      std::string name, size, hash;
+      words >> name >> size >> hash;
+      out[name] = size + ' ' + hash;
+    }
+    return out;
+  };
+  const auto a = parse(pinned), b = parse(now);
+  std::vector<std::string> out;
+  for (const auto& [name, was] : a) {
+    const auto it = b.find(name);
+    if (it == b.end())
+      out.push_back(name + ": pinned but not drawn now");
+    else if (it->second != was)
+      out.push_back(name + ": pixels changed (pinned " + was + ", now " + it->second + ")");
+  }
+  for (const auto& [name, is] : b)
+    if (!a.count(name)) out.push_back(name + ": new, not pinned (now " + is + ")");
+  return out;
+}
+
+}  // namespace tw
