@@ -2,9 +2,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -15,6 +20,7 @@ namespace {
 
 constexpr char kMagic[8] = {'T', 'W', 'P', 'I', 'X', '\x01', '\r', '\n'};
 constexpr uint32_t kMaxSide = 1 << 14;
+constexpr size_t kAlign = 64;  // where each picture's pixels start
 
 // Four interleaved FNV-1a lanes over 64-bit words, then the tail bytes: fast
 // enough to check the whole file at every start, and any damaged byte shows.
@@ -43,14 +49,32 @@ bool PlainFormat(uint32_t format) {
 void Put32(std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
 
 void PutPixels(std::string& out, const QImage& img) {
+  out.resize((out.size() + kAlign - 1) / kAlign * kAlign, '\0');
   for (int y = 0; y < img.height(); ++y)
     out.append(reinterpret_cast<const char*>(img.constScanLine(y)), static_cast<size_t>(img.width()) * 4);
 }
 
+// The file mapped read-only, shared by the images that show its pixels;
+// unmapped when the last of them goes.
+struct Mapping {
+  void* addr = MAP_FAILED;
+  size_t size = 0;
+  std::atomic<int> users{1};
+  ~Mapping() {
+    if (addr != MAP_FAILED) munmap(addr, size);
+  }
+  void Release() {
+    if (--users == 0) delete this;
+  }
+  static void Cleanup(void* info) { static_cast<Mapping*>(info)->Release(); }
+};
+
 // Reads forward through the mapped file; every read is bounds-checked.
 struct Reader {
+  const unsigned char* begin;
   const unsigned char* at;
   const unsigned char* end;
+  Mapping* mapping;
   bool Take(void* dst, size_t n) {
     if (static_cast<size_t>(end - at) < n) return false;
     std::memcpy(dst, at, n);
@@ -60,16 +84,17 @@ struct Reader {
   bool U32(uint32_t& v) { return Take(&v, 4); }
   bool Image(QImage& img, uint32_t w, uint32_t h, uint32_t format) {
     const size_t row = static_cast<size_t>(w) * 4;
+    const size_t pad = (kAlign - static_cast<size_t>(at - begin) % kAlign) % kAlign;
+    if (static_cast<size_t>(end - at) < pad) return false;
+    at += pad;
     if (static_cast<size_t>(end - at) / row < h) return false;
-    img = QImage(static_cast<int>(w), static_cast<int>(h), static_cast<QImage::Format>(format));
-    if (img.isNull()) return false;
-    if (static_cast<size_t>(img.bytesPerLine()) == row) {
-      std::memcpy(img.bits(), at, row * h);
-      at += row * h;
-    } else {
-      for (uint32_t y = 0; y < h; ++y, at += row) std::memcpy(img.scanLine(static_cast<int>(y)), at, row);
-    }
-    return true;
+    // Read-only pixels straight from the file: a surface that is drawn on
+    // gets its own copy at the first drawing, as it would anyway.
+    ++mapping->users;
+    img = QImage(at, static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(row),
+                 static_cast<QImage::Format>(format), &Mapping::Cleanup, mapping);
+    at += row * h;
+    return !img.isNull();
   }
 };
 
@@ -109,25 +134,37 @@ bool WritePreparedPictures(const std::string& path, const std::vector<DrawnPictu
 
 bool ReadPreparedPictures(const std::string& path, std::vector<DrawnPicture>& out, std::string& error) {
   out.clear();
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return Fail(error, "cannot open it: " + file.errorString().toStdString());
-  const qint64 size = file.size();
-  if (size < static_cast<qint64>(sizeof kMagic + 4 + 8)) return Fail(error, "it is too short");
-  const unsigned char* data = file.map(0, size);
-  QByteArray whole;
-  if (!data) {  // not a mappable file: read it instead
-    whole = file.readAll();
-    if (whole.size() != size) return Fail(error, "cannot read it");
-    data = reinterpret_cast<const unsigned char*>(whole.constData());
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, std::string("cannot open it: ") + std::strerror(errno));
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Fail(error, "it is not a file");
   }
+  const auto size = static_cast<size_t>(st.st_size);
+  if (size < sizeof kMagic + 4 + 8) {
+    close(fd);
+    return Fail(error, "it is too short");
+  }
+  // One mapping, filled in at once, that the images keep.
+  auto* mapping = new Mapping;
+  mapping->addr = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  mapping->size = size;
+  close(fd);
+  struct Drop {  // the reader's own hold on the mapping
+    Mapping* m;
+    ~Drop() { m->Release(); }
+  } drop{mapping};
+  if (mapping->addr == MAP_FAILED) return Fail(error, std::string("cannot map it: ") + std::strerror(errno));
+  const auto* data = static_cast<const unsigned char*>(mapping->addr);
   if (std::memcmp(data, kMagic, sizeof kMagic) != 0) return Fail(error, "it is not a prepared picture file");
-  const size_t body = static_cast<size_t>(size) - 8;
+  const size_t body = size - 8;
   uint64_t sum;
   std::memcpy(&sum, data + body, 8);
   if (CheckSum(data, body) != sum) return Fail(error, "it is damaged (check sum)");
 
   const std::vector<PictureEntry> list = PictureList();
-  Reader in{data + sizeof kMagic, data + body};
+  Reader in{data, data + sizeof kMagic, data + body, mapping};
   uint32_t count = 0;
   if (!in.U32(count)) return Fail(error, "it is too short");
   if (count != list.size())

@@ -9,7 +9,9 @@
 //   u32 count
 //   count times: u32 name length, the name, u32 width, u32 height,
 //                u32 QImage::Format, u32 has mask,
-//                width x height 32-bit pixels, then as many for the mask
+//                width x height 32-bit pixels, then as many for the mask,
+//                each block of pixels starting at a multiple of 64 bytes
+//                (zeros before it)
 //   u64 check sum of every byte before it
 #pragma once
 
@@ -26,7 +28,8 @@ inline constexpr const char* kPreparedPicturesFile = "pictures.bin";
 // Writes the drawn pictures; false with the reason in `error` when it could not.
 bool WritePreparedPictures(const std::string& path, const std::vector<DrawnPicture>& drawn, std::string& error);
 
-// Reads the file back and checks it against the picture list: every picture
+// Reads the file back (the images show the file's pixels, mapped read-only)
+// and checks it against the picture list: every picture
 // in order, with its size. False with the reason in `error` (nothing in
 // `out` then) for a missing, short, damaged or out-of-date file.
 bool ReadPreparedPictures(const std::string& path, std::vector<DrawnPicture>& out, std::string& error);
