@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 namespace tw {
 
@@ -105,22 +106,25 @@ bool Fail(std::string& error, const std::string& why) {
 
 }  // namespace
 
-bool WritePreparedPictures(const std::string& path, const std::vector<DrawnPicture>& drawn, std::string& error) {
+bool WritePreparedPictures(const std::string& path, const PreparedPictures& pictures, std::string& error) {
   std::string out(kMagic, sizeof kMagic);
-  Put32(out, static_cast<uint32_t>(drawn.size()));
-  for (const DrawnPicture& d : drawn) {
-    const QImage& img = d.picture.img;
-    const bool hasMask = !d.mask.img.isNull();
-    if (!PlainFormat(img.format()) || (hasMask && (!PlainFormat(d.mask.img.format()) || d.mask.img.size() != img.size())))
-      return Fail(error, "picture " + d.name + " is not a plain 32-bit image");
-    Put32(out, static_cast<uint32_t>(d.name.size()));
-    out += d.name;
-    Put32(out, static_cast<uint32_t>(img.width()));
-    Put32(out, static_cast<uint32_t>(img.height()));
-    Put32(out, static_cast<uint32_t>(img.format()));
-    Put32(out, hasMask ? (static_cast<uint32_t>(d.mask.img.format()) << 8) | 1 : 0);
-    PutPixels(out, img);
-    if (hasMask) PutPixels(out, d.mask.img);
+  for (const auto* section : {&pictures.drawn, &pictures.derived}) {
+    Put32(out, static_cast<uint32_t>(section->size()));
+    for (const DrawnPicture& d : *section) {
+      const QImage& img = d.picture.img;
+      const bool hasMask = !d.mask.img.isNull();
+      if (!PlainFormat(img.format()) ||
+          (hasMask && (!PlainFormat(d.mask.img.format()) || d.mask.img.size() != img.size())))
+        return Fail(error, "picture " + d.name + " is not a plain 32-bit image");
+      Put32(out, static_cast<uint32_t>(d.name.size()));
+      out += d.name;
+      Put32(out, static_cast<uint32_t>(img.width()));
+      Put32(out, static_cast<uint32_t>(img.height()));
+      Put32(out, static_cast<uint32_t>(img.format()));
+      Put32(out, hasMask ? (static_cast<uint32_t>(d.mask.img.format()) << 8) | 1 : 0);
+      PutPixels(out, img);
+      if (hasMask) PutPixels(out, d.mask.img);
+    }
   }
   const uint64_t sum = CheckSum(reinterpret_cast<const unsigned char*>(out.data()), out.size());
   out.append(reinterpret_cast<const char*>(&sum), 8);
@@ -132,8 +136,8 @@ bool WritePreparedPictures(const std::string& path, const std::vector<DrawnPictu
   return true;
 }
 
-bool ReadPreparedPictures(const std::string& path, std::vector<DrawnPicture>& out, std::string& error) {
-  out.clear();
+bool ReadPreparedPictures(const std::string& path, PreparedPictures& out, std::string& error) {
+  out = {};
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(error, std::string("cannot open it: ") + std::strerror(errno));
   struct stat st {};
@@ -163,52 +167,67 @@ bool ReadPreparedPictures(const std::string& path, std::vector<DrawnPicture>& ou
   std::memcpy(&sum, data + body, 8);
   if (CheckSum(data, body) != sum) return Fail(error, "it is damaged (check sum)");
 
-  const std::vector<PictureEntry> list = PictureList();
+  // What the file must hold, in order: name, width, height.
+  std::vector<std::tuple<std::string, int, int>> expected[2];
+  std::map<std::string, std::pair<int, int>> sizes;
+  for (const PictureEntry& e : PictureList()) {
+    expected[0].emplace_back(e.name, e.width, e.height);
+    sizes[e.name] = {e.width, e.height};
+  }
+  for (const auto& [name, source] : DerivedSheetNames())
+    expected[1].emplace_back(name, sizes.at(source).first, sizes.at(source).second);
+
   Reader in{data, data + sizeof kMagic, data + body, mapping};
-  uint32_t count = 0;
-  if (!in.U32(count)) return Fail(error, "it is too short");
-  if (count != list.size())
-    return Fail(error, "it holds " + std::to_string(count) + " pictures, the game has " + std::to_string(list.size()));
-  std::vector<DrawnPicture> pictures(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const PictureEntry& entry = list[i];
-    DrawnPicture& d = pictures[i];
-    uint32_t nameLength = 0, w = 0, h = 0, format = 0, mask = 0;
-    if (!in.U32(nameLength) || nameLength > 256) return Fail(error, "it is damaged (picture " + std::to_string(i) + ")");
-    d.name.resize(nameLength);
-    if (!in.Take(d.name.data(), nameLength) || !in.U32(w) || !in.U32(h) || !in.U32(format) || !in.U32(mask))
-      return Fail(error, "it is too short");
-    if (d.name != entry.name) return Fail(error, "it holds " + d.name + " where the game has " + entry.name);
-    if (w != static_cast<uint32_t>(entry.width) || h != static_cast<uint32_t>(entry.height) || w > kMaxSide ||
-        h > kMaxSide || w == 0 || h == 0)
-      return Fail(error, "its " + d.name + " is " + std::to_string(w) + "x" + std::to_string(h) + ", the game's is " +
-                             std::to_string(entry.width) + "x" + std::to_string(entry.height));
-    const uint32_t maskFormat = mask >> 8;
-    if (!PlainFormat(format) || (mask & 0xFF) > 1 || ((mask & 1) && !PlainFormat(maskFormat)))
-      return Fail(error, "its " + d.name + " has an unknown pixel format");
-    if (!in.Image(d.picture.img, w, h, format)) return Fail(error, "it is too short");
-    d.picture.picture = d.picture.img;
-    if (mask & 1) {
-      if (!in.Image(d.mask.img, w, h, maskFormat)) return Fail(error, "it is too short");
-      d.mask.picture = d.mask.img;
+  PreparedPictures read;
+  for (int part = 0; part < 2; ++part) {
+    std::vector<DrawnPicture>& pictures = part == 0 ? read.drawn : read.derived;
+    uint32_t count = 0;
+    if (!in.U32(count)) return Fail(error, "it is too short");
+    if (count != expected[part].size())
+      return Fail(error, "it holds " + std::to_string(count) + (part == 0 ? " pictures" : " prepared sheets") +
+                             ", the game has " + std::to_string(expected[part].size()));
+    pictures.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const auto& [name, width, height] = expected[part][i];
+      DrawnPicture& d = pictures[i];
+      uint32_t nameLength = 0, w = 0, h = 0, format = 0, mask = 0;
+      if (!in.U32(nameLength) || nameLength > 256)
+        return Fail(error, "it is damaged (picture " + std::to_string(i) + ")");
+      d.name.resize(nameLength);
+      if (!in.Take(d.name.data(), nameLength) || !in.U32(w) || !in.U32(h) || !in.U32(format) || !in.U32(mask))
+        return Fail(error, "it is too short");
+      if (d.name != name) return Fail(error, "it holds " + d.name + " where the game has " + name);
+      if (w != static_cast<uint32_t>(width) || h != static_cast<uint32_t>(height) || w > kMaxSide || h > kMaxSide ||
+          w == 0 || h == 0)
+        return Fail(error, "its " + d.name + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                               ", the game's is " + std::to_string(width) + "x" + std::to_string(height));
+      const uint32_t maskFormat = mask >> 8;
+      if (!PlainFormat(format) || (mask & 0xFF) > 1 || ((mask & 1) && !PlainFormat(maskFormat)))
+        return Fail(error, "its " + d.name + " has an unknown pixel format");
+      if (!in.Image(d.picture.img, w, h, format)) return Fail(error, "it is too short");
+      d.picture.picture = d.picture.img;
+      if (mask & 1) {
+        if (!in.Image(d.mask.img, w, h, maskFormat)) return Fail(error, "it is too short");
+        d.mask.picture = d.mask.img;
+      }
     }
   }
   if (in.at != in.end) return Fail(error, "it has bytes after the last picture");
-  out = std::move(pictures);
+  out = std::move(read);
   return true;
 }
 
 void LoadPreparedSurfaces(Surfaces& out, const std::string& path, std::ostream& log) {
-  std::vector<DrawnPicture> drawn;
+  PreparedPictures prepared;
   std::string error;
   if (path.empty()) {
     log << "tidewake: no prepared pictures (" << kPreparedPicturesFile << ") found; drawing them from the artwork\n";
-  } else if (!ReadPreparedPictures(path, drawn, error)) {
+  } else if (!ReadPreparedPictures(path, prepared, error)) {
     log << "tidewake: cannot use the prepared pictures " << path << ": " << error
         << "; drawing them from the artwork\n";
   }
-  if (drawn.empty()) drawn = DrawPictures();
-  AssembleSurfaces(out, drawn);
+  if (prepared.drawn.empty()) prepared.drawn = DrawPictures();
+  AssembleSurfaces(out, prepared.drawn, prepared.derived);
 }
 
 std::string FindPreparedPictures(const std::vector<std::string>& folders) {

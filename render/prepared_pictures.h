@@ -6,6 +6,7 @@
 //
 // The file, in the machine's byte order:
 //   "TWPIX\x01\r\n"                  8 bytes
+//   twice (the drawn pictures, then the derived sheets):
 //   u32 count
 //   count times: u32 name length, the name, u32 width, u32 height,
 //                u32 QImage::Format, u32 has mask,
@@ -25,14 +26,21 @@ namespace tw {
 
 inline constexpr const char* kPreparedPicturesFile = "pictures.bin";
 
-// Writes the drawn pictures; false with the reason in `error` when it could not.
-bool WritePreparedPictures(const std::string& path, const std::vector<DrawnPicture>& drawn, std::string& error);
+// What the file holds: every picture of the list as drawn, and the sheets'
+// mirrored copies and key masks made from them (see DeriveSheets).
+struct PreparedPictures {
+  std::vector<DrawnPicture> drawn;
+  std::vector<DrawnPicture> derived;
+};
+
+// Writes the file; false with the reason in `error` when it could not.
+bool WritePreparedPictures(const std::string& path, const PreparedPictures& pictures, std::string& error);
 
 // Reads the file back (the images show the file's pixels, mapped read-only)
-// and checks it against the picture list: every picture
-// in order, with its size. False with the reason in `error` (nothing in
-// `out` then) for a missing, short, damaged or out-of-date file.
-bool ReadPreparedPictures(const std::string& path, std::vector<DrawnPicture>& out, std::string& error);
+// and checks it against the picture list and DerivedSheetNames: every
+// image in order, with its size. False with the reason in `error` (nothing
+// in `out` then) for a missing, short, damaged or out-of-date file.
+bool ReadPreparedPictures(const std::string& path, PreparedPictures& out, std::string& error);
 
 // The surfaces from the prepared file. Without a usable one it says so on
 // `log` and draws the pictures from the artwork instead, so the game still

@@ -47,14 +47,25 @@ int32_t ParseHex(const std::string& hex) {
   return Rgb(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
 }
 
-void Mirror(Surface& dst, const Surface& src) {
+// `made` holds the sheets' mirrored copies and key masks when they were
+// made before (see DeriveSheets); otherwise they are made here.
+using Made = std::map<std::string, QImage>;
+
+void Mirror(Surface& dst, const Surface& src, const Made& made, const std::string& name) {
   dst = src;
-  dst.img = src.img.mirrored(true, false);
+  const auto it = made.find(name);
+  dst.img = it != made.end() ? it->second : src.img.mirrored(true, false);
   dst.picture = dst.img;
 }
 
-void PrepareSheet(Surface& mask, Surface& data, const Surface& pic) {
-  CreateFastMask(mask, pic, kMagenta);
+void PrepareSheet(Surface& mask, Surface& data, const Surface& pic, const Made& made, const std::string& name) {
+  if (const auto it = made.find(name + ".keymask"); it != made.end()) {
+    mask = Surface{};
+    mask.img = it->second;
+    mask.picture = mask.img;
+  } else {
+    CreateFastMask(mask, pic, kMagenta);
+  }
   CreateFastData(data, pic, kMagenta);
 }
 
@@ -154,7 +165,34 @@ std::vector<DrawnPicture> DrawPictures(const std::string& folder) {
 
 void LoadSurfaces(Surfaces& out, const std::string& folder) { AssembleSurfaces(out, DrawPictures(folder)); }
 
-void AssembleSurfaces(Surfaces& out, const std::vector<DrawnPicture>& drawn) {
+std::vector<std::pair<std::string, std::string>> DerivedSheetNames() {
+  return {{"sprites1", "sprites0"},         {"sprites3", "sprites2"},         {"sprites0.keymask", "sprites0"},
+          {"sprites1.keymask", "sprites0"}, {"sprites2.keymask", "sprites2"}, {"sprites3.keymask", "sprites2"},
+          {"sh.keymask", "sh"},             {"shtop.keymask", "shtop"},       {"engine.keymask", "engine"}};
+}
+
+std::vector<DrawnPicture> DeriveSheets(const std::vector<DrawnPicture>& drawn) {
+  Surfaces s;
+  AssembleSurfaces(s, drawn);
+  const std::map<std::string, const Surface*> by = {
+      {"sprites1", &s.sprites[1]},       {"sprites3", &s.sprites[3]},       {"sprites0.keymask", &s.spritemask[0]},
+      {"sprites1.keymask", &s.spritemask[1]}, {"sprites2.keymask", &s.spritemask[2]},
+      {"sprites3.keymask", &s.spritemask[3]}, {"sh.keymask", &s.shmask}, {"shtop.keymask", &s.shtopmask},
+      {"engine.keymask", &s.enginemask}};
+  std::vector<DrawnPicture> out;
+  for (const auto& [name, source] : DerivedSheetNames()) {
+    DrawnPicture d;
+    d.name = name;
+    d.picture.img = by.at(name)->img;
+    d.picture.picture = d.picture.img;
+    out.push_back(d);
+  }
+  return out;
+}
+
+void AssembleSurfaces(Surfaces& out, const std::vector<DrawnPicture>& drawn, const std::vector<DrawnPicture>& derived) {
+  Made made;
+  for (const DrawnPicture& d : derived) made[d.name] = d.picture.img;
   std::map<std::string, Surface> loaded;
   std::map<std::string, Surface> masksByName;
   for (const DrawnPicture& d : drawn) {
@@ -169,17 +207,18 @@ void AssembleSurfaces(Surfaces& out, const std::vector<DrawnPicture>& drawn) {
   out.bbuffer.foreColour = kWhite;
 
   out.sprites[0] = take("sprites0");
-  Mirror(out.sprites[1], out.sprites[0]);
+  Mirror(out.sprites[1], out.sprites[0], made, "sprites1");
   out.sprites[2] = take("sprites2");
-  Mirror(out.sprites[3], out.sprites[2]);
-  for (size_t i = 0; i < 4; ++i) PrepareSheet(out.spritemask[i], out.spritedata[i], out.sprites[i]);
+  Mirror(out.sprites[3], out.sprites[2], made, "sprites3");
+  for (size_t i = 0; i < 4; ++i)
+    PrepareSheet(out.spritemask[i], out.spritedata[i], out.sprites[i], made, "sprites" + std::to_string(i));
 
   out.sh = take("sh");
-  PrepareSheet(out.shmask, out.shdata, out.sh);
+  PrepareSheet(out.shmask, out.shdata, out.sh, made, "sh");
   out.shtop = take("shtop");
-  PrepareSheet(out.shtopmask, out.shtopdata, out.shtop);
+  PrepareSheet(out.shtopmask, out.shtopdata, out.shtop, made, "shtop");
   out.engine = take("engine");
-  PrepareSheet(out.enginemask, out.enginedata, out.engine);
+  PrepareSheet(out.enginemask, out.enginedata, out.engine, made, "engine");
 
   out.nik = take("nik");
   out.nikmask = masksByName.at("nik");

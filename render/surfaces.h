@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/imaging.h"
@@ -70,9 +71,19 @@ struct DrawnPicture {
 // Draws every picture of the list, in the list's order.
 std::vector<DrawnPicture> DrawPictures(const std::string& folder = ":/art");
 
+// The creature sheets' mirrored copies (sprites1, sprites3) and the key
+// masks of the magenta sheets (NAME.keymask), with the picture each is made
+// from, in the order DeriveSheets gives them.
+std::vector<std::pair<std::string, std::string>> DerivedSheetNames();
+
+// Those images, made from the drawn pictures as AssembleSurfaces makes them.
+std::vector<DrawnPicture> DeriveSheets(const std::vector<DrawnPicture>& drawn);
+
 // Completes the surfaces from the drawn pictures: mirrored sheets, masks and
-// prepared colour data.
-void AssembleSurfaces(Surfaces& out, const std::vector<DrawnPicture>& drawn);
+// prepared colour data. What `derived` holds (see DeriveSheets) is taken as
+// it is instead of being made again.
+void AssembleSurfaces(Surfaces& out, const std::vector<DrawnPicture>& drawn,
+                      const std::vector<DrawnPicture>& derived = {});
 
 // Draws every picture from the artwork and assembles the surfaces.
 void LoadSurfaces(Surfaces& out, const std::string& folder = ":/art");

@@ -74,13 +74,13 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(in, line);) pinned.push_back(line);
     bool ok = Same(pinned, tw::PictureDigest(drawn), "drawn now");
     if (argc == 4) {
-      std::vector<tw::DrawnPicture> prepared;
+      tw::PreparedPictures prepared;
       std::string error;
       if (!tw::ReadPreparedPictures(argv[3], prepared, error)) {
         std::cerr << "tidewake-bake: " << argv[3] << ": " << error << "\n";
         return 1;
       }
-      ok = Same(pinned, tw::PictureDigest(prepared), argv[3]) && ok;
+      ok = Same(pinned, tw::PictureDigest(prepared.drawn), argv[3]) && ok;
     }
     if (!ok)
       std::cerr << "tidewake-bake: the pixels above differ from " << argv[2]
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   std::string error;
-  if (!tw::WritePreparedPictures(argv[1], drawn, error)) {
+  if (!tw::WritePreparedPictures(argv[1], {drawn, tw::DeriveSheets(drawn)}, error)) {
     std::cerr << "tidewake-bake: " << error << "\n";
     return 1;
   }

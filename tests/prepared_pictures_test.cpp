@@ -1,0 +1,167 @@
+// The prepared picture file: what the game loads from it is exactly what
+// drawing the artwork gives, and a missing, damaged or out-of-date file is
+// named on the log and replaced by drawing, so the game still starts.
+#include <QDir>
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "render/prepared_pictures.h"
+#include "tests/fixture.h"
+
+namespace tw {
+namespace {
+
+// Every image a Surfaces holds, by name.
+std::vector<std::pair<std::string, const QImage*>> Images(const Surfaces& s) {
+  std::vector<std::pair<std::string, const QImage*>> out = {
+      {"bbuffer", &s.bbuffer.img}, {"sh", &s.sh.img},         {"shmask", &s.shmask.img},
+      {"shdata", &s.shdata.img},   {"shtop", &s.shtop.img},   {"shtopmask", &s.shtopmask.img},
+      {"engine", &s.engine.img},   {"enginemask", &s.enginemask.img}, {"nik", &s.nik.img},
+      {"nikmask", &s.nikmask.img}, {"nikpr", &s.nikpr.img},   {"nik_el", &s.nik_el.img},
+      {"nik_elmask", &s.nik_elmask.img}, {"eye", &s.eye.img}, {"eyemask", &s.eyemask.img},
+      {"bo", &s.bo.img},           {"bomask", &s.bomask.img}, {"harp", &s.harp.img},
+      {"harhandl", &s.harhandl.img}, {"harhandl_elec", &s.harhandl_elec.img}, {"waves", &s.waves.img},
+      {"wavemask", &s.wavemask.img}, {"glit", &s.glit.img}, {"bomb0", &s.bomb[0].img},
+      {"bomb1", &s.bomb[1].img},   {"ex", &s.ex.img},         {"fmask", &s.fmask.img},
+      {"panel", &s.panel.img},     {"bar", &s.bar.img}};
+  for (size_t i = 0; i < 4; ++i) {
+    out.emplace_back("sprites" + std::to_string(i), &s.sprites[i].img);
+    out.emplace_back("spritemask" + std::to_string(i), &s.spritemask[i].img);
+    out.emplace_back("spritedata" + std::to_string(i), &s.spritedata[i].img);
+  }
+  for (const auto& [name, pic] : s.pictures) out.emplace_back(name, &pic.img);
+  return out;
+}
+
+void ExpectSamePixels(const Surfaces& a, const Surfaces& b) {
+  const auto ia = Images(a), ib = Images(b);
+  ASSERT_EQ(ia.size(), ib.size());
+  for (size_t i = 0; i < ia.size(); ++i) {
+    SCOPED_TRACE(ia[i].first);
+    ASSERT_EQ(ia[i].second->size(), ib[i].second->size());
+    EXPECT_EQ(ia[i].second->format(), ib[i].second->format());
+    // Format and pixels alike: QImage compares them all.
+    EXPECT_TRUE(*ia[i].second == *ib[i].second);
+  }
+}
+
+class PreparedPicturesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    drawn_ = new std::vector<DrawnPicture>(DrawPictures());
+    dir_ = new QTemporaryDir;
+    good_ = dir_->filePath(QStringLiteral("pictures.bin")).toStdString();
+    std::string error;
+    ASSERT_TRUE(WritePreparedPictures(good_, {*drawn_, DeriveSheets(*drawn_)}, error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete drawn_;
+    delete dir_;
+  }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_->filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::vector<DrawnPicture>* drawn_;
+  static QTemporaryDir* dir_;
+  static std::string good_;
+};
+
+std::vector<DrawnPicture>* PreparedPicturesTest::drawn_ = nullptr;
+QTemporaryDir* PreparedPicturesTest::dir_ = nullptr;
+std::string PreparedPicturesTest::good_;
+
+TEST_F(PreparedPicturesTest, LoadsExactlyWhatDrawingGives) {
+  std::ostringstream log;
+  Surfaces loaded;
+  LoadPreparedSurfaces(loaded, good_, log);
+  EXPECT_EQ(log.str(), "");
+  ExpectSamePixels(loaded, LoadedSurfaces());
+  // The file's pixels are read-only: drawing on a surface gives it its own copy.
+  Surface field = loaded.bbuffer;
+  const QImage before = field.picture.copy();
+  field.img.setPixel(3, 3, qRgb(1, 2, 3));
+  EXPECT_EQ(field.picture, before);
+  EXPECT_EQ(FindPreparedPictures({"/nonexistent", dir_->path().toStdString()}), good_);
+  EXPECT_EQ(FindPreparedPictures({"/nonexistent"}), "");
+}
+
+TEST_F(PreparedPicturesTest, ABadFileIsNamedAndThePicturesAreDrawnInstead) {
+  const std::string good = Bytes(good_);
+  ASSERT_GT(good.size(), 1000u);
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x10;  // one pixel, deep inside
+  std::string magic = good;
+  magic[0] = 'X';
+  std::string outOfDate;  // a file from before the sheets were prepared
+  std::string error;
+  ASSERT_TRUE(WritePreparedPictures(dir_->filePath(QStringLiteral("old.bin")).toStdString(), {*drawn_, {}}, error));
+  outOfDate = Bytes(dir_->filePath(QStringLiteral("old.bin")).toStdString());
+  struct Case {
+    std::string name, bytes, reason;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", "too short"},
+      {"half", good.substr(0, good.size() / 2), "check sum"},
+      {"flipped", flipped, "check sum"},
+      {"magic", magic, "not a prepared picture file"},
+      {"longer", good + "x", "check sum"},
+      {"old", outOfDate, "holds 0 prepared sheets, the game has 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.name + ".bin", c.bytes);
+    PreparedPictures read;
+    EXPECT_FALSE(ReadPreparedPictures(path, read, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_TRUE(read.drawn.empty() && read.derived.empty());
+    std::ostringstream log;
+    Surfaces loaded;
+    LoadPreparedSurfaces(loaded, path, log);
+    EXPECT_NE(log.str().find("cannot use the prepared pictures " + path + ": "), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find(c.reason), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("drawing them from the artwork"), std::string::npos);
+    ExpectSamePixels(loaded, LoadedSurfaces());
+  }
+  std::ostringstream log;
+  Surfaces loaded;
+  LoadPreparedSurfaces(loaded, "", log);
+  EXPECT_NE(log.str().find("no prepared pictures"), std::string::npos);
+  EXPECT_TRUE(loaded.sprites[1].img == LoadedSurfaces().sprites[1].img);
+}
+
+TEST(PictureDigestTest, NamesEveryPictureThatDiffers) {
+  const std::vector<std::string> pinned = {"# comment", "", "a 2x2 aaaa", "b 2x2 bbbb", "c 4x4 cccc"};
+  struct Case {
+    std::vector<std::string> now, expected;
+  };
+  const std::vector<Case> cases = {
+      {{"a 2x2 aaaa", "b 2x2 bbbb", "c 4x4 cccc"}, {}},
+      {{"a 2x2 aaaa", "b 2x2 bbbX", "c 4x4 cccc"}, {"b: pixels changed (pinned 2x2 bbbb, now 2x2 bbbX)"}},
+      {{"a 2x2 aaaa", "b 2x2 bbbb", "c 4x5 cccc"}, {"c: pixels changed (pinned 4x4 cccc, now 4x5 cccc)"}},
+      {{"a 2x2 aaaa", "c 4x4 cccc", "d 1x1 dddd"}, {"b: pinned but not drawn now", "d: new, not pinned (now 1x1 dddd)"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DigestDifferences(pinned, c.now), c.expected);
+
+  // A single pixel changes the line of its own picture (and only that one).
+  std::vector<DrawnPicture> two(2);
+  two[0].name = "one";
+  two[0].picture = MakeSurface(3, 2, kMagenta);
+  two[1].name = "two";
+  two[1].picture = MakeSurface(3, 2, kMagenta);
+  const auto before = PictureDigest(two);
+  two[1].picture.img.setPixel(2, 1, qRgb(255, 0, 254));
+  const auto after = PictureDigest(two);
+  EXPECT_EQ(before[0], after[0]);
+  EXPECT_EQ(DigestDifferences(before, after).size(), 1u);
+  EXPECT_EQ(DigestDifferences(before, after)[0].rfind("two: pixels changed", 0), 0u);
+}
+
+}  // namespace
+}  // namespace tw
