@@ -33,6 +33,7 @@ expected=(usr/bin/tidewake "usr/share/applications/$id.desktop" "usr/share/metai
   "usr/share/icons/hicolor/scalable/apps/$id.svg")
 for s in 16 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 for f in "$build"/music/*; do expected+=("usr/share/tidewake/music/${f##*/}"); done
+expected+=(usr/share/tidewake/pictures.bin)
 diff <(printf '%s\n' "${expected[@]}" | sort) "$out/contents.txt" \
   || fail "package contents differ from the expected list (< expected, > packaged)"
 

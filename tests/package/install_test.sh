@@ -37,6 +37,7 @@ expected=(bin/tidewake "share/applications/$id.desktop" "share/metainfo/$id.meta
   "share/icons/hicolor/scalable/apps/$id.svg")
 for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 for f in "$build"/music/*; do expected+=("share/tidewake/music/${f##*/}"); done
+expected+=(share/tidewake/pictures.bin)
 [ -e "$build/music/T1.mp3" ] || fail "the build made no music to install"
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) \
   || fail "installed files differ from the expected list (< expected, > installed)"
@@ -66,6 +67,8 @@ xvfb-run -a -n $((500 + RANDOM % 400)) -s "-screen 0 1024x768x24 -nolisten tcp" 
   || { cat "$out/menu.log"; fail "no title screen from the menu's command \"$exec_cmd\""; }
 grep -qx "tidewake: data from $prefix/share/tidewake" "$out/menu.log" \
   || { cat "$out/menu.log"; fail "the installed game did not find its music in $prefix/share/tidewake"; }
+! grep -q 'drawing them from the artwork' "$out/menu.log" \
+  || { cat "$out/menu.log"; fail "the installed game did not load its prepared pictures"; }
 echo "started from the menu's command: $(grep 'title screen after' "$out/menu.log")"
 
 # The whole prefix moved elsewhere: it still finds its own music.
@@ -79,4 +82,6 @@ kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 grep -qx "tidewake: data from $moved/share/tidewake" "$out/moved.log" \
   || { cat "$out/moved.log"; fail "the moved game did not find its music in $moved/share/tidewake"; }
+! grep -q 'drawing them from the artwork' "$out/moved.log" \
+  || { cat "$out/moved.log"; fail "the moved game did not load its prepared pictures"; }
 echo "PASS"
