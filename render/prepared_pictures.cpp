@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -32,7 +33,7 @@ uint64_t CheckSum(const unsigned char* data, size_t size) {
   for (; at + 32 <= size; at += 32) {
     for (int k = 0; k < 4; ++k) {
       uint64_t w;
-      std::memcpy(&w, data + at + 8 * k, 8);
+      std::memcpy(&w, data + at + static_cast<size_t>(8 * k), 8);
       lane[k] = (lane[k] ^ w) * kPrime;
     }
   }
@@ -241,16 +242,17 @@ std::string FindPreparedPictures(const std::vector<std::string>& folders) {
 std::vector<std::string> PictureDigest(const std::vector<DrawnPicture>& drawn) {
   auto line = [](const std::string& name, const QImage& img) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray row(img.width() * 4, '\0');
+    std::vector<char> row(static_cast<size_t>(img.width()) * 4);
     for (int y = 0; y < img.height(); ++y) {
       const QRgb* px = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-      for (int x = 0; x < img.width(); ++x) {
-        row[4 * x] = static_cast<char>(qAlpha(px[x]));
-        row[4 * x + 1] = static_cast<char>(qRed(px[x]));
-        row[4 * x + 2] = static_cast<char>(qGreen(px[x]));
-        row[4 * x + 3] = static_cast<char>(qBlue(px[x]));
+      char* out = row.data();
+      for (int x = 0; x < img.width(); ++x, out += 4) {
+        out[0] = static_cast<char>(qAlpha(px[x]));
+        out[1] = static_cast<char>(qRed(px[x]));
+        out[2] = static_cast<char>(qGreen(px[x]));
+        out[3] = static_cast<char>(qBlue(px[x]));
       }
-      hash.addData(row);
+      hash.addData(QByteArrayView(row.data(), static_cast<qsizetype>(row.size())));
     }
     return name + ' ' + std::to_string(img.width()) + 'x' + std::to_string(img.height()) + ' ' +
            hash.result().toHex().toStdString();
@@ -273,21 +275,30 @@ std::vector<std::string> DigestDifferences(const std::vector<std::string>& pinne
       std::istringstream words(l);
       std::string name, size, hash;
       words >> name >> size >> hash;
-      out[name] = size + ' ' + hash;
+      size += ' ';
+      size += hash;
+      out[name] = size;
     }
     return out;
   };
   const auto a = parse(pinned), b = parse(now);
   std::vector<std::string> out;
+  auto say = [&out](const std::string& name, std::initializer_list<const std::string*> words) {
+    std::string line = name;
+    for (const std::string* w : words) line += *w;
+    out.push_back(line);
+  };
+  const std::string missing = ": pinned but not drawn now", changed = ": pixels changed (pinned ", nowIs = ", now ",
+                    added = ": new, not pinned (now ", close = ")";
   for (const auto& [name, was] : a) {
     const auto it = b.find(name);
     if (it == b.end())
-      out.push_back(name + ": pinned but not drawn now");
+      say(name, {&missing});
     else if (it->second != was)
-      out.push_back(name + ": pixels changed (pinned " + was + ", now " + it->second + ")");
+      say(name, {&changed, &was, &nowIs, &it->second, &close});
   }
   for (const auto& [name, is] : b)
-    if (!a.count(name)) out.push_back(name + ": new, not pinned (now " + is + ")");
+    if (!a.count(name)) say(name, {&added, &is, &close});
   return out;
 }
 

@@ -64,7 +64,7 @@ class PreparedPicturesTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_->filePath(QString::fromStdString(name)).toStdString();
+    std::string path = dir_->filePath(QString::fromStdString(name)).toStdString();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
