@@ -7,19 +7,19 @@ namespace tw {
 void Game::RunFrameLoop() {
   s.lastFrameTick = Now();
   if (s.paused) return;
-  loopActive_ = true;
+  s.loopActive = true;
 }
 
 void Game::RunFrame() {
   // No catch-up: a late frame simply starts the next 25 ms.
   s.lastFrameTick = Now();
   ++framesRun_;
-  tripEndedInFrame_ = false;
+  s.tripEndedInFrame = false;
   if (s.inputEnabled) HandleInput();
   if (s.clockRunning) UpdateTripClock();
   // A trip that ended in this frame has handed over to the title screen;
   // nothing more of the finished trip is drawn.
-  if (tripEndedInFrame_) return;
+  if (s.tripEndedInFrame) return;
   BobBoat();
   MoveHarpoon();
   UpdateSeaLife();
@@ -35,12 +35,12 @@ void Game::RunFrame() {
 
 void Game::WaitBusy(uint32_t ms) {
   s.waitStartTick = Now();
-  sequenceWait_ = ms;
+  s.sequenceWait = ms;
 }
 
 void Game::WaitPumping(uint32_t ms) {
   s.waitStartTick = Now();
-  sequenceWait_ = ms;
+  s.sequenceWait = ms;
 }
 
 }  // namespace tw

@@ -61,15 +61,15 @@ void Game::UpdateActivation() {
   for (int guard = 0; guard < 8; ++guard) {
     const bool has = ui.HasFront();
     const WindowId front = has ? ui.Front() : WindowId::splash;
-    if (has == hasActive_ && (!has || front == active_)) return;
-    if (hasActive_) {
-      hasActive_ = false;
-      if (active_ == WindowId::Form1) DeactivateForm1();
-      if (active_ == WindowId::splash) DeactivateSplash();
+    if (has == s.hasActive && (!has || front == s.active)) return;
+    if (s.hasActive) {
+      s.hasActive = false;
+      if (s.active == WindowId::Form1) DeactivateForm1();
+      if (s.active == WindowId::splash) DeactivateSplash();
     }
     if (has) {
-      hasActive_ = true;
-      active_ = front;
+      s.hasActive = true;
+      s.active = front;
       if (front == WindowId::Form1) ActivateForm1();
       if (front == WindowId::splash) ActivateSplash();
       if (front == WindowId::Form2) ActivateForm2();
@@ -188,15 +188,15 @@ bool Game::Hover(const std::string& window, const std::string& control) {
 bool Game::Pump() {
   EventScope event(*this);
   if (quitRequested_) return false;
-  if (sequence_ != Sequence::None) {
+  if (s.sequence != Sequence::None) {
     StepSequence();
     if (Frozen()) return false;
   }
-  if (!loopActive_) return false;
+  if (!s.loopActive) return false;
   // A modal window holds the frame loop where it is until it closes.
   if (ui.ModalShown()) return false;
   if (s.paused) {
-    loopActive_ = false;
+    s.loopActive = false;
     return false;
   }
   if (Elapsed(Now(), s.lastFrameTick) < kFramePeriod) return false;
@@ -208,11 +208,11 @@ int Game::NextWakeDelay() {
   if (quitRequested_) return -1;
   int best = -1;
   auto consider = [&best](int ms) { best = best < 0 ? ms : std::min(best, ms); };
-  if (sequence_ != Sequence::None) {
+  if (s.sequence != Sequence::None) {
     const uint32_t gone = Elapsed(Now(), s.waitStartTick);
-    consider(gone >= sequenceWait_ ? 0 : static_cast<int>(sequenceWait_ - gone));
+    consider(gone >= s.sequenceWait ? 0 : static_cast<int>(s.sequenceWait - gone));
   }
-  if (loopActive_ && !ui.ModalShown() && !Frozen()) {
+  if (s.loopActive && !ui.ModalShown() && !Frozen()) {
     if (s.paused) {
       consider(0);
     } else {

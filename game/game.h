@@ -24,9 +24,6 @@ struct Services {
   std::string programFolder;  // the folder that holds `music`
 };
 
-// Timed sequences that the host's passes advance instead of waiting in place.
-enum class Sequence { None, VictoryFreeze, Ending };
-
 enum class Answer { Yes, No, Ok };
 
 // Whether a click can reach a control, and if not, why: the real window
@@ -65,9 +62,9 @@ class Game {
   // out (OK, CANCEL, or No to a question). False when nothing happened.
   bool CloseWindow(WindowId id);
   bool QuitRequested() const { return quitRequested_; }
-  bool FrameLoopActive() const { return loopActive_; }
+  bool FrameLoopActive() const { return s.loopActive; }
   uint64_t FramesRun() const { return framesRun_; }
-  Sequence RunningSequence() const { return sequence_; }
+  Sequence RunningSequence() const { return s.sequence; }
 
   // ----- game flow -----
   void NewGame();
@@ -181,22 +178,16 @@ class Game {
   void HoldClock();
   void ReleaseClock();
   void ResumeAfterDialog();
-  bool Frozen() const { return sequence_ == Sequence::VictoryFreeze; }
+  bool Frozen() const { return s.sequence == Sequence::VictoryFreeze; }
   std::string MusicPath(const std::string& file) const;
 
+  // The play state is all in `s`; what is left here belongs to the host's
+  // side: whether the program is ending, a count for reports, and how deep
+  // in event handling the game is now.
   Services services_;
-  bool loopActive_ = false;
   bool quitRequested_ = false;
-  bool tripEndedInFrame_ = false;
   uint64_t framesRun_ = 0;
-  Sequence sequence_ = Sequence::None;
-  int sequenceStep_ = 0;
-  uint32_t sequenceWait_ = 0;
   int eventDepth_ = 0;
-  std::optional<uint32_t> clockHeld_;  // how far into its second the clock was held
-  bool dialogOverPause_ = false;       // a dialog opened over a game already paused
-  bool hasActive_ = false;
-  WindowId active_ = WindowId::splash;
 };
 
 // Sine and cosine of an angle in degrees, single precision, with the

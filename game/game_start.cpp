@@ -63,8 +63,8 @@ void Game::QuitGame() {
   sound.Stop();
   sound.StreamFree(s.musicStream);
   sound.Free();
-  loopActive_ = false;
-  sequence_ = Sequence::None;
+  s.loopActive = false;
+  s.sequence = Sequence::None;
   quitRequested_ = true;
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
+#include <unordered_map>
 
 #include "game/game.h"
 
@@ -66,6 +68,12 @@ class Json {
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
   }
+  void Value(HarpoonState v) { Value(HarpoonStateName(v)); }
+  void Value(Sequence v) { Value(SequenceName(v)); }
+  void Value(WindowId v) {
+    static const char* const kNames[kWindowCount] = {"splash", "Form1", "Form2", "Form3", "opts", "about", "msgbox"};
+    Value(kNames[static_cast<size_t>(v)]);
+  }
   template <class T>
   void Value(T v) requires std::is_integral_v<T> {
     Sep();
@@ -89,116 +97,81 @@ class Json {
   bool first_ = true;
 };
 
-#define F(rec, name) j.Field(#name, (rec).name)
+template <class T>
+struct IsList : std::false_type {};
+template <class T>
+struct IsList<std::vector<T>> : std::true_type {};
+template <class T, size_t N>
+struct IsList<std::array<T, N>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
-void Write(Json& j, const Fish& f) {
-  j.Sep();
-  j.Open('{');
-  F(f, depthFrom);
-  F(f, depthTo);
-  F(f, speed);
-  F(f, waveAmp);
-  F(f, waveLength);
-  F(f, name);
-  F(f, weight);
-  F(f, hooked);
-  F(f, cellCol);
-  F(f, cellRow);
-  F(f, frameCount);
-  F(f, frame);
-  F(f, frameTick);
-  F(f, hookedCol);
-  F(f, hookedRow);
-  F(f, x);
-  F(f, y);
-  F(f, rarity);
-  F(f, landed);
-  F(f, landTick);
-  F(f, facingLeft);
-  F(f, dartStep);
-  F(f, value);
-  F(f, armoured);
-  F(f, minTrip);
-  F(f, talkText);
-  F(f, talkX);
-  F(f, talkY);
-  F(f, talkTime);
-  F(f, talkColour);
-  F(f, cried);
-  F(f, sheet);
-  F(f, electric);
-  F(f, hookSoundDone);
-  F(f, landSoundDone);
-  j.Close('}');
+// Any value of the state: a record as an object, a list as an array.
+template <class T>
+void Any(Json& j, const T& v) {
+  if constexpr (Record<T>) {
+    j.Sep();
+    j.Open('{');
+    T::Visit(v, [&j](const char* key, const auto& field) {
+      j.Key(key);
+      Any(j, field);
+    });
+    j.Close('}');
+  } else if constexpr (IsList<T>::value) {
+    j.Sep();
+    j.Open('[');
+    for (const auto& e : v) Any(j, e);
+    j.Close(']');
+  } else if constexpr (IsOptional<T>::value) {
+    if (v) {
+      Any(j, *v);
+    } else {
+      j.Sep();
+      j.out += "null";
+    }
+  } else {
+    j.Value(v);
+  }
 }
 
-void Write(Json& j, const SeabedItem& i) {
-  j.Sep();
-  j.Open('{');
-  F(i, x);
-  F(i, y);
-  F(i, name);
-  F(i, value);
-  F(i, rarity);
-  F(i, cellCol);
-  F(i, cellRow);
-  F(i, hooked);
-  F(i, landed);
-  F(i, landTick);
-  F(i, weight);
-  F(i, glints);
-  F(i, glintAngle);
-  F(i, glintTick);
-  F(i, glintDelay);
-  F(i, glintDx);
-  F(i, glintDy);
-  F(i, small);
-  F(i, sheet);
-  F(i, hookSoundDone);
-  F(i, landSoundDone);
-  j.Close('}');
+template <class T>
+std::string Text(const T& v) {
+  Json j;
+  j.Value(v);
+  return std::move(j.out);
 }
 
-void Write(Json& j, const Bubble& b) {
-  j.Sep();
-  j.Open('{');
-  F(b, x);
-  F(b, y);
-  F(b, size);
-  F(b, maxSize);
-  F(b, age);
-  F(b, born);
-  j.Close('}');
-}
+// Every field under `path`, one entry each.
+class Flattener {
+ public:
+  explicit Flattener(TraceFields& out) : out_(out) {}
 
-void Write(Json& j, const RopePoint& p) {
-  j.Sep();
-  j.Open('{');
-  F(p, x);
-  F(p, y);
-  F(p, targetX);
-  F(p, targetY);
-  F(p, step);
-  j.Close('}');
-}
+  template <class T>
+  void Any(const std::string& path, const T& v) {
+    if constexpr (Record<T>) {
+      T::Visit(v, [this, &path](const char* key, const auto& field) {
+        Any(path.empty() ? std::string(key) : path + '.' + key, field);
+      });
+    } else if constexpr (IsList<T>::value) {
+      if constexpr (requires { v.capacity(); }) Add(path + ".size", Text(v.size()));
+      for (size_t i = 0; i < v.size(); ++i) Any(path + '[' + std::to_string(i) + ']', v[i]);
+    } else if constexpr (IsOptional<T>::value) {
+      if (v) {
+        Any(path, *v);
+      } else {
+        Add(path, "null");
+      }
+    } else {
+      Add(path, Text(v));
+    }
+  }
+  void Add(std::string key, std::string value) { out_.push_back({std::move(key), std::move(value)}); }
 
-void Write(Json& j, const ShopItem& i) {
-  j.Sep();
-  j.Open('{');
-  F(i, count);
-  F(i, price);
-  F(i, name);
-  j.Close('}');
-}
-
-template <class Container>
-void List(Json& j, const char* key, const Container& items) {
-  j.Key(key);
-  j.Sep();
-  j.Open('[');
-  for (const auto& e : items) Write(j, e);
-  j.Close(']');
-}
+ private:
+  TraceFields& out_;
+};
 
 const char* KindName(Kind k) {
   switch (k) {
@@ -269,98 +242,14 @@ std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick, 
     j.out += "null";
   }
   j.Field("tick", tick);
-  F(g, money);
-  F(g, tripNumber);
-  F(g, tripTarget);
-  F(g, tripEarnings);
-  F(g, totalFish);
-  F(g, totalStuff);
-  F(g, tripClock);
-  F(g, clockRunning);
-  F(g, inputEnabled);
-  F(g, paused);
-  F(g, cashMessageTime);
-  F(g, landedCash);
-  F(g, landedCount);
-  List(j, "inventory", g.inventory);
-  F(g, musicStream);
-  F(g, lastFrameTick);
-  F(g, waitStartTick);
-  F(g, lastClockTick);
-  F(g, fishCount);
-  F(g, seabedCount);
-  F(g, keyLeft);
-  F(g, keyRight);
-  F(g, keySpace);
-  F(g, keyZ);
-  F(g, keyX);
-  F(g, keyEnter);
-  F(g, keyUp);
-  F(g, keyA);
-  F(g, keyS);
-  F(g, boatX);
-  F(g, boatY);
-  F(g, boatSpeed);
-  F(g, bobAngle);
-  F(g, boatLift);
-  F(g, engineMoving);
-  F(g, shockTime);
-  F(g, shockFrame);
-  j.Field("harpoonState", HarpoonStateName(g.harpoonState));
-  F(g, harpoonAngle);
-  F(g, aimStep);
-  F(g, harpoonSpeed);
-  F(g, reelDivisor);
-  F(g, harpoonX);
-  F(g, harpoonY);
-  F(g, tipX);
-  F(g, tipY);
-  F(g, harpoonDrag);
-  F(g, reelLag);
-  List(j, "rope", g.rope);
-  F(g, ropeAngle);
-  F(g, ropeLength);
-  F(g, ropeSag);
-  F(g, chargeFuse);
-  F(g, chargeX);
-  F(g, chargeDrop);
-  F(g, chargeAngle);
-  F(g, chargeFrame);
-  F(g, blastTime);
-  F(g, blastX);
-  F(g, blastY);
-  List(j, "bubbles", g.bubbles);
-  List(j, "species", g.species);
-  List(j, "fishPool", g.fishPool);
-  List(j, "seabedKinds", g.seabedKinds);
-  List(j, "seabedItems", g.seabedItems);
-  F(g, clamX);
-  F(g, clamFrame);
-  F(g, clamState);
-  F(g, clamCount);
-  F(g, clamWait);
-  F(g, clamTick);
-  F(g, talkRoll);
-  F(g, cellWidth);
-  F(g, cellHeight);
-  F(g, waveScroll);
-  F(g, waveFrame);
-  F(g, waveStep);
-  F(g, waveTick);
-  F(g, engineFrame);
-  F(g, cashMessageText);
-  F(g, cashBubbleCol);
-  F(g, cashBubbleRow);
-  F(g, cashMessageAlpha);
-  F(g, textRect);
-  F(g, targetRect);
-  F(g, bannerWidth);
-  F(g, bannerHold);
-  F(g, bannerClosing);
+  GameState::Visit(g, [&j](const char* key, const auto& field) {
+    j.Key(key);
+    Any(j, field);
+  });
   const Ui& ui = game.ui;
   const Window& opts = ui[WindowId::opts];
   for (const char* o : {"sfx_on", "mus_on", "talk_on", "aa_on"}) j.Field(o, opts.Find(o)->checked);
-  j.Key("sounds");
+  j.Key("soundCalls");
   j.Sep();
   j.Open('[');
   for (const auto& snd : sounds) j.Value(snd);
@@ -377,7 +266,95 @@ std::string TraceLine(Game& game, std::optional<uint64_t> frame, uint32_t tick, 
   return j.out;
 }
 
-#undef F
+void FlattenState(const GameState& state, TraceFields& out) { Flattener(out).Any("", state); }
+
+void FlattenGame(const Game& game, TraceFields& out) {
+  FlattenState(game.s, out);
+  Flattener f(out);
+  const Ui& ui = game.ui;
+  Json order;
+  order.Open('[');
+  for (const WindowId id : ui.Order()) order.Value(ui[id].name);
+  order.Close(']');
+  f.Add("windows", order.out);
+  f.Add("pendingMsg", Text(static_cast<int>(ui.pendingMsg)));
+  for (int i = 0; i < kWindowCount; ++i) {
+    const Window& w = ui[static_cast<WindowId>(i)];
+    const std::string& n = w.name;
+    f.Add(n + ".visible", Text(w.visible));
+    f.Add(n + ".modal", Text(w.modal));
+    f.Add(n + ".loaded", Text(w.loaded));
+    f.Add(n + ".caption", Text(w.caption));
+    f.Add(n + ".Tag", Text(w.tag));
+    f.Add(n + ".width", Text(w.width));
+    f.Add(n + ".height", Text(w.height));
+    for (const auto& [name, c] : w.controls) {
+      const std::string p = n + '.' + name;
+      f.Add(p + ".visible", Text(c.visible));
+      f.Add(p + ".caption", Text(c.caption));
+      f.Add(p + ".enabled", Text(c.enabled));
+      f.Add(p + ".border", Text(c.border));
+      f.Add(p + ".checked", Text(c.checked));
+      f.Add(p + ".picture", Text(c.picture));
+      Json lines;
+      lines.Open('[');
+      for (const auto& l : c.lines) lines.Value(l);
+      lines.Close(']');
+      f.Add(p + ".lines", lines.out);
+    }
+  }
+}
+
+std::vector<std::string> DifferingFields(const GameState& a, const GameState& b) {
+  TraceFields fa, fb;
+  FlattenState(a, fa);
+  FlattenState(b, fb);
+  std::unordered_map<std::string, const std::string*> values;
+  for (const auto& f : fa) values[f.key] = &f.value;
+  std::vector<std::string> differ;
+  for (const auto& f : fb) {
+    const auto it = values.find(f.key);
+    if (it == values.end() || *it->second != f.value) differ.push_back(f.key);
+    if (it != values.end()) values.erase(it);
+  }
+  for (const auto& f : fa)
+    if (values.count(f.key)) differ.push_back(f.key);
+  return differ;
+}
+
+void ChangeTrace::Write(std::ostream& out, const Game& game, const std::string& label, uint32_t tick,
+                        const std::vector<std::string>& sounds, const std::vector<std::string>& notes) {
+  out << label << " tick " << tick << '\n';
+  now_.clear();
+  FlattenGame(game, now_);
+  std::unordered_map<std::string, std::string> seen;
+  seen.reserve(now_.size());
+  for (auto& f : now_) {
+    const auto it = last_.find(f.key);
+    if (it == last_.end() || it->second != f.value) out << label << ' ' << f.key << ' ' << f.value << '\n';
+    seen.emplace(std::move(f.key), std::move(f.value));
+  }
+  last_ = std::move(seen);
+  auto list = [&](const char* key, const std::vector<std::string>& items) {
+    if (items.empty()) return;
+    Json j;
+    j.Open('[');
+    for (const auto& i : items) j.Value(i);
+    j.Close(']');
+    out << label << ' ' << key << ' ' << j.out << '\n';
+  };
+  list("soundCalls", sounds);
+  list("refused", notes);
+}
+
+const char* SequenceName(Sequence s) {
+  switch (s) {
+    case Sequence::None: return "none";
+    case Sequence::VictoryFreeze: return "victoryFreeze";
+    case Sequence::Ending: return "ending";
+  }
+  return "";
+}
 
 const char* HarpoonStateName(HarpoonState s) {
   switch (s) {

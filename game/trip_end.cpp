@@ -30,8 +30,8 @@ constexpr int kEndingSteps = static_cast<int>(std::size(kEnding));
 }  // namespace
 
 void Game::EndTrip() {
-  tripEndedInFrame_ = true;
-  loopActive_ = false;
+  s.tripEndedInFrame = true;
+  s.loopActive = false;
   Window& splash = ui[WindowId::splash];
   if (s.tripNumber == kTripsInGame && s.tripEarnings >= s.tripTarget) {
     Window& form1 = ui[WindowId::Form1];
@@ -44,7 +44,7 @@ void Game::EndTrip() {
     PlaySound(s.sounds.sndFanfare);
     // The window stands still with the words on show; the rest follows
     // when the wait is over.
-    sequence_ = Sequence::VictoryFreeze;
+    s.sequence = Sequence::VictoryFreeze;
     WaitBusy(4766);
     return;
   }
@@ -61,41 +61,41 @@ void Game::EndTrip() {
 
 void Game::PlayEnding() {
   if (MusOn()) StartMusic("end.mp3", false);
-  sequence_ = Sequence::Ending;
-  sequenceStep_ = 0;
+  s.sequence = Sequence::Ending;
+  s.sequenceStep = 0;
   StepSequence();
 }
 
 void Game::StepSequence() {
-  if (Elapsed(Now(), s.waitStartTick) < sequenceWait_ && !(sequence_ == Sequence::Ending && sequenceStep_ == 0)) return;
-  if (sequence_ == Sequence::VictoryFreeze) {
-    sequence_ = Sequence::None;
+  if (Elapsed(Now(), s.waitStartTick) < s.sequenceWait && !(s.sequence == Sequence::Ending && s.sequenceStep == 0)) return;
+  if (s.sequence == Sequence::VictoryFreeze) {
+    s.sequence = Sequence::None;
     s.money += s.tripEarnings;
     HideWindow(WindowId::Form1);
     ui[WindowId::splash].tag = "4";
     ShowWindow(WindowId::splash, true);
     return;
   }
-  if (sequence_ != Sequence::Ending) return;
+  if (s.sequence != Sequence::Ending) return;
   Window& splash = ui[WindowId::splash];
-  const EndingLine& line = kEnding[sequenceStep_];
+  const EndingLine& line = kEnding[s.sequenceStep];
   if (line.text) {
     std::string text = line.text;
-    if (sequenceStep_ == 4) text += std::to_string(s.money);
-    if (sequenceStep_ == 5) text += std::to_string(s.totalFish);
-    if (sequenceStep_ == 6) text += std::to_string(s.totalStuff);
+    if (s.sequenceStep == 4) text += std::to_string(s.money);
+    if (s.sequenceStep == 5) text += std::to_string(s.totalFish);
+    if (s.sequenceStep == 6) text += std::to_string(s.totalStuff);
     splash["Label1"].caption = text;
   } else {
     splash["Label1"].visible = false;
     splash["cmdnew"].visible = true;
     splash["cmdquit"].visible = true;
   }
-  ++sequenceStep_;
-  if (sequenceStep_ >= kEndingSteps) {
-    sequence_ = Sequence::None;
+  ++s.sequenceStep;
+  if (s.sequenceStep >= kEndingSteps) {
+    s.sequence = Sequence::None;
     return;
   }
-  WaitPumping(kEnding[sequenceStep_].waitBefore);
+  WaitPumping(kEnding[s.sequenceStep].waitBefore);
 }
 
 }  // namespace tw

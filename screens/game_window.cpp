@@ -10,7 +10,7 @@ void Game::ClickForm1(const std::string& control) {
     // OPTIONS and HELP hold the game while their dialog is open; its OK
     // button lets it go on, unless the player had paused it before: then it
     // comes back still paused, as the screen says, and one P resumes it.
-    dialogOverPause_ = s.paused;
+    s.dialogOverPause = s.paused;
     s.paused = true;
     HoldClock();
     ShowWindow(control == "Command1" ? WindowId::opts : WindowId::about, true);
@@ -42,19 +42,19 @@ bool Game::KeyPress(char key) {
 }
 
 void Game::HoldClock() {
-  if (!clockHeld_) clockHeld_ = std::min<uint32_t>(Elapsed(Now(), s.lastClockTick), 1000);
+  if (!s.clockHeld) s.clockHeld = std::min<uint32_t>(Elapsed(Now(), s.lastClockTick), 1000);
 }
 
 void Game::ReleaseClock() {
-  if (!clockHeld_) return;
-  s.lastClockTick = Now() - *clockHeld_;
-  clockHeld_.reset();
+  if (!s.clockHeld) return;
+  s.lastClockTick = Now() - *s.clockHeld;
+  s.clockHeld.reset();
 }
 
 // The OK of either dialog.
 void Game::ResumeAfterDialog() {
-  if (dialogOverPause_) {
-    dialogOverPause_ = false;
+  if (s.dialogOverPause) {
+    s.dialogOverPause = false;
     return;
   }
   s.paused = false;

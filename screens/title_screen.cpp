@@ -63,10 +63,10 @@ void Game::ClickSplash(const std::string& control) {
       QuitGame();
     }
   } else if (control == "Command1") {
-    dialogOverPause_ = false;
+    s.dialogOverPause = false;
     ShowWindow(WindowId::opts, true);
   } else if (control == "Command2") {
-    dialogOverPause_ = false;
+    s.dialogOverPause = false;
     ShowWindow(WindowId::about, true);
   }
 }

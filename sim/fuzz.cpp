@@ -347,23 +347,7 @@ bool AllNumbersFinite(const std::string& line, std::string& where) {
   return true;
 }
 
-FuzzSnapshot TakeSnapshot(Game& g) {
-  FuzzSnapshot n;
-  n.money = g.s.money;
-  n.tripEarnings = g.s.tripEarnings;
-  n.tripNumber = g.s.tripNumber;
-  for (int i = 0; i < kItemCount; ++i) {
-    n.counts[static_cast<size_t>(i)] = g.s.Count(i);
-    n.prices[static_cast<size_t>(i)] = g.s.inventory[static_cast<size_t>(i)].price;
-  }
-  n.fish = g.s.fishPool.size();
-  n.seabed = g.s.seabedItems.size();
-  n.species = g.s.species.size();
-  n.kinds = g.s.seabedKinds.size();
-  n.rope = g.s.rope.size();
-  n.offerTag = g.ui[WindowId::Form3].tag;
-  return n;
-}
+FuzzSnapshot TakeSnapshot(Game& g) { return {g.s, g.ui[WindowId::Form3].tag}; }
 
 namespace {
 
@@ -378,6 +362,7 @@ bool Within(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 std::string CheckStep(Game& g, const FuzzSnapshot& before, FuzzStep kind) {
   const GameState& s = g.s;
+  const GameState& was = before.state;
   std::ostringstream why;
   const bool buy = kind == FuzzStep::Purchase;
   const bool event = kind == FuzzStep::Event || buy;
@@ -390,20 +375,20 @@ std::string CheckStep(Game& g, const FuzzSnapshot& before, FuzzStep kind) {
 
   // Money: a whole number, never below 0, changed only by a won trip's
   // earnings, a purchase or a new game.
-  const int32_t paid = s.money - before.money;
+  const int32_t paid = s.money - was.money;
   bool won = false;
   if (s.money < 0) why << "money " << s.money << " is below 0; ";
   if (paid != 0 && !shortcut && !newGame) {
     const int k = TagNumber(before.offerTag);
     won = pump && paid >= s.tripTarget && (paid == s.tripEarnings || paid == s.tripEarnings - s.landedCash);
-    const bool bought = buy && k >= 0 && k < kItemCount && paid == -before.prices[static_cast<size_t>(k)];
+    const bool bought = buy && k >= 0 && k < kItemCount && paid == -was.inventory[static_cast<size_t>(k)].price;
     if (!won && !bought)
       why << "money changed by " << paid << " (earnings " << s.tripEarnings << ", target " << s.tripTarget
           << "); ";
   }
   // Trip earnings: only a landed catch's payment adds to them; a new trip
   // starts them at 0.
-  const int32_t earned = s.tripEarnings - before.tripEarnings;
+  const int32_t earned = s.tripEarnings - was.tripEarnings;
   if (earned != 0 && !shortcut) {
     const bool ok = (pump && earned == s.landedCash) || (event && s.tripEarnings == 0);
     if (!ok) why << "trip earnings changed by " << earned << " with " << s.landedCash << " landed; ";
@@ -416,29 +401,29 @@ std::string CheckStep(Game& g, const FuzzSnapshot& before, FuzzStep kind) {
   for (int i = 0; i < kItemCount; ++i) special = special && s.Count(i) == (i == kDepthCharge ? 3 : 1);
   const int k = TagNumber(before.offerTag);
   for (int i = 0; i < kItemCount; ++i) {
-    const int now = s.Count(i), was = before.counts[static_cast<size_t>(i)];
+    const int now = s.Count(i), had = was.Count(i);
     if (now > (i == kDepthCharge ? 3 : 1)) why << "item " << i << " count " << now << " is over its limit; ";
-    if (now == was || shortcut || newGame) continue;
+    if (now == had || shortcut || newGame) continue;
     bool ok = false;
-    if (now > was) {
+    if (now > had) {
       const bool bought = i == k || (k == kOutboardEngine2 && i == kOutboardEngine) ||
                           (k == kMeteorHarpoon && i == kSteelHarpoon);
-      ok = (buy && bought && (i == kDepthCharge ? now == was + 1 : now == 1)) || (pump && special);
+      ok = (buy && bought && (i == kDepthCharge ? now == had + 1 : now == 1)) || (pump && special);
     } else {
-      ok = (pump && i == kDepthCharge && now == was - 1) || (pump && won && IsOneTripItem(i) && now == 0);
+      ok = (pump && i == kDepthCharge && now == had - 1) || (pump && won && IsOneTripItem(i) && now == 0);
     }
-    if (!ok) why << "item " << i << " count went from " << was << " to " << now << "; ";
+    if (!ok) why << "item " << i << " count went from " << had << " to " << now << "; ";
   }
 
   // The sea's pools keep their sizes through a trip; a trip starts with the
   // sizes its items ask for.
-  if (pump && (s.fishPool.size() != before.fish || s.seabedItems.size() != before.seabed ||
-               s.species.size() != before.species || s.seabedKinds.size() != before.kinds ||
-               s.rope.size() != before.rope))
-    why << "a pool changed size within a trip (fish " << before.fish << "->" << s.fishPool.size() << ", seabed "
-        << before.seabed << "->" << s.seabedItems.size() << ", rope " << before.rope << "->" << s.rope.size()
+  if (pump && (s.fishPool.size() != was.fishPool.size() || s.seabedItems.size() != was.seabedItems.size() ||
+               s.species.size() != was.species.size() || s.seabedKinds.size() != was.seabedKinds.size() ||
+               s.rope.size() != was.rope.size()))
+    why << "a pool changed size within a trip (fish " << was.fishPool.size() << "->" << s.fishPool.size() << ", seabed "
+        << was.seabedItems.size() << "->" << s.seabedItems.size() << ", rope " << was.rope.size() << "->" << s.rope.size()
         << "); ";
-  if (event && s.tripNumber != before.tripNumber && s.tripNumber >= 1) {
+  if (event && s.tripNumber != was.tripNumber && s.tripNumber >= 1) {
     const size_t fish = static_cast<size_t>(12 + 10 * s.Count(kFishFood));
     const size_t seabed = static_cast<size_t>(20 + 30 * s.Count(kPirateMap));
     if (s.fishPool.size() != fish || s.seabedItems.size() != seabed || s.rope.size() != 8)

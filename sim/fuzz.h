@@ -17,15 +17,11 @@ namespace tw {
 
 // ----- the invariants -----
 
-// What the checks compare across one step.
+// What the checks compare across one step: the whole state before it, and
+// the item the purchase dialog offered.
 struct FuzzSnapshot {
-  int32_t money = 0;
-  int32_t tripEarnings = 0;
-  int16_t tripNumber = 0;
-  std::array<uint8_t, kItemCount> counts{};
-  std::array<int32_t, kItemCount> prices{};
-  size_t fish = 0, seabed = 0, species = 0, kinds = 0, rope = 0;
-  std::string offerTag;  // the purchase dialog's item
+  GameState state;
+  std::string offerTag;
 };
 FuzzSnapshot TakeSnapshot(Game& g);
 

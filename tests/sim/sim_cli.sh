@@ -16,7 +16,7 @@ cmp -s "$out/a.jsonl" "$out/c.jsonl" && fail "another seed gave the same trace"
 lines=$(wc -l <"$out/a.jsonl")
 [ "$lines" -eq 61 ] || fail "expected 1 snapshot and 60 frame lines, got $lines"
 head -n1 "$out/a.jsonl" | grep -q '"frame":null' || fail "the snapshot line has a frame number"
-head -n1 "$out/a.jsonl" | grep -q '"sounds":\["init","load harp_fire.wav"' || fail "the sound bank did not load first"
+head -n1 "$out/a.jsonl" | grep -q '"soundCalls":\["init","load harp_fire.wav"' || fail "the sound bank did not load first"
 sed -n 2p "$out/a.jsonl" | grep -q '"tripNumber":1,"tripTarget":120,' || fail "trip 1 does not have target 120"
 sed -n 2p "$out/a.jsonl" | grep -q '"tripClock":60,' || fail "trip 1 does not start with 60 seconds"
 sed -n 2p "$out/a.jsonl" | grep -q '"tick":25,' || fail "the first frame is not 25 ms in"
