@@ -323,15 +323,15 @@ std::vector<std::string> DifferingFields(const GameState& a, const GameState& b)
 }
 
 void ChangeTrace::Write(std::ostream& out, const Game& game, const std::string& label, uint32_t tick,
-                        const std::vector<std::string>& sounds, const std::vector<std::string>& notes) {
-  out << label << " tick " << tick << '\n';
+                        const std::vector<std::string>& sounds, const std::vector<std::string>& notes, bool always) {
   now_.clear();
   FlattenGame(game, now_);
+  std::string text;
   std::unordered_map<std::string, std::string> seen;
   seen.reserve(now_.size());
   for (auto& f : now_) {
     const auto it = last_.find(f.key);
-    if (it == last_.end() || it->second != f.value) out << label << ' ' << f.key << ' ' << f.value << '\n';
+    if (it == last_.end() || it->second != f.value) text += label + ' ' + f.key + ' ' + f.value + '\n';
     seen.emplace(std::move(f.key), std::move(f.value));
   }
   last_ = std::move(seen);
@@ -341,10 +341,12 @@ void ChangeTrace::Write(std::ostream& out, const Game& game, const std::string& 
     j.Open('[');
     for (const auto& i : items) j.Value(i);
     j.Close(']');
-    out << label << ' ' << key << ' ' << j.out << '\n';
+    text += label + ' ' + key + ' ' + j.out + '\n';
   };
   list("soundCalls", sounds);
   list("refused", notes);
+  if (text.empty() && !always) return;
+  out << label << " tick " << tick << '\n' << text;
 }
 
 const char* SequenceName(Sequence s) {

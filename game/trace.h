@@ -44,11 +44,12 @@ std::vector<std::string> DifferingFields(const GameState& a, const GameState& b)
 // before (all of them the first time), one a line: "LABEL PATH VALUE".
 // The label is the frame number, or "L<n>" after the script's line n when
 // no frame ran; every point writes its tick, its sound calls when there
-// were any, and the harness's refusals.
+// were any, and the harness's refusals. Unless `always`, a point where
+// nothing changed and nothing sounded is left out.
 class ChangeTrace {
  public:
   void Write(std::ostream& out, const Game& game, const std::string& label, uint32_t tick,
-             const std::vector<std::string>& sounds, const std::vector<std::string>& notes);
+             const std::vector<std::string>& sounds, const std::vector<std::string>& notes, bool always = true);
 
  private:
   std::unordered_map<std::string, std::string> last_;

@@ -1,5 +1,7 @@
 #include "sim/harness.h"
 
+#include <type_traits>
+
 #include "game/trace.h"
 
 namespace tw {
@@ -14,6 +16,12 @@ void Harness::WriteTrace(std::ostream* trace, bool frameLine) {
   // Without a trace the sound calls stay in the log for whoever reads it.
   if (!trace) return;
   const auto sounds = sound_.TakeLog();
+  if (changes_) {
+    const std::string label = frameLine ? std::to_string(game_->FramesRun()) : "L" + std::to_string(line_);
+    changes_->Write(*trace, *game_, label, tick_.now, sounds, refusals_, frameLine);
+    refusals_.clear();
+    return;
+  }
   std::optional<uint64_t> frame;
   if (frameLine) frame = game_->FramesRun();
   *trace << TraceLine(*game_, frame, tick_.now, sounds, refusals_) << '\n';
@@ -41,12 +49,13 @@ void Harness::Wait(uint32_t ms, std::ostream* trace) {
 bool Harness::Advance(uint32_t ms, std::ostream* trace) {
   tick_.now += ms;  // wraps like the real counter
   const bool ran = game_->Pump();
-  if (ran) WriteTrace(trace, true);
+  if (ran || changes_) WriteTrace(trace, ran);
   return ran;
 }
 
 void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes) {
   Game& g = *game_;
+  line_ = c.line;
   auto note = [&](const std::string& what) { notes << "line " << c.line << ": " << what << '\n'; };
   auto target = [&c](std::string& window, std::string& control) {
     const auto dot = c.args[0].find('.');
@@ -108,6 +117,14 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
     g.s.inventory[static_cast<size_t>(c.number2)].count = static_cast<uint8_t>(c.number);
     g.DeriveItemValues();
     g.RefreshItemList();
+  } else if (c.verb == "set") {
+    // A shortcut past play that would take minutes: the field as the game
+    // would have left it, wrapped to its type.
+    GameState::Visit(g.s, [&](const char* field, auto& value) {
+      using T = std::remove_reference_t<decltype(value)>;
+      if constexpr (std::is_arithmetic_v<T>)
+        if (c.args[0] == field) value = static_cast<T>(c.number);
+    });
   } else if (c.verb == "frames") {
     for (long i = 0; i < c.number && !g.QuitRequested() && !(trace && !*trace); ++i) Advance(options_.frameMs, trace);
   } else if (c.verb == "wait") {
@@ -121,10 +138,12 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
 }
 
 void Harness::Run(const std::vector<Command>& script, std::ostream* trace, std::ostream& notes) {
+  if (changes_ && trace) WriteTrace(trace, false);  // the state at the start: every field
   for (const Command& c : script) {
     // Nothing more can be written: the caller reports it.
     if (game_->QuitRequested() || (trace && !*trace)) break;
     Execute(c, trace, notes);
+    if (changes_ && c.verb != "frames" && c.verb != "wait") WriteTrace(trace, false);
   }
 }
 

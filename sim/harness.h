@@ -5,12 +5,14 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "audio/sound_output.h"
 #include "game/game.h"
+#include "game/trace.h"
 #include "sim/script.h"
 
 namespace tw {
@@ -53,6 +55,10 @@ class Harness {
   // Lets ms pass, running everything that falls due on the way.
   void Wait(uint32_t ms, std::ostream* trace);
   void WriteTrace(std::ostream* trace, bool frameLine);
+  // From now on the trace holds only what changed, one field a line (see
+  // ChangeTrace), with a point after every frame and after every command
+  // or due step that changed something.
+  void UseChangeTrace() { changes_.emplace(); }
 
  private:
   HarnessOptions options_;
@@ -62,6 +68,8 @@ class Harness {
   RecordingSoundOutput sound_;
   std::unique_ptr<Game> game_;
   std::vector<std::string> refusals_;  // clicks refused since the last trace line
+  std::optional<ChangeTrace> changes_;
+  int line_ = 0;  // the script line now running
 };
 
 }  // namespace tw

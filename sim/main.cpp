@@ -1,10 +1,16 @@
 // tidewake-sim: the whole game, headless, driven by a script.
 //
-//   tidewake-sim [--seed N] [--start-tick MS] [--frame-ms MS] [--script FILE] [--trace FILE]
+//   tidewake-sim [--seed N] [--start-tick MS] [--frame-ms MS] [--script FILE]
+//                [--trace FILE | --changes FILE | --expect FILE]
 //
-// Exit status: 0 when the whole script ran and the trace was written, 2 for
-// a bad command line or script (nothing runs), 1 when the trace could not be
-// written.
+// --trace writes a line of JSON with the whole state after every frame;
+// --changes writes only what changed, one field a line (a golden replay's
+// expected output); --expect plays the same way and compares with such a
+// file, printing the first differences as -expected/+actual lines.
+//
+// Exit status: 0 when the whole script ran and the trace was written (or
+// matched), 2 for a bad command line or script (nothing runs), 1 when the
+// trace could not be written or differs from the expected one.
 #include <QGuiApplication>
 #include <charconv>
 #include <cstdio>
@@ -12,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/data_folder.h"
 #include "render/prepared_pictures.h"
@@ -39,7 +47,8 @@ std::string Printable(const std::string& text) {
 
 int Usage(const std::string& why) {
   std::cerr << "tidewake-sim: " << Printable(why) << "\n"
-            << "usage: tidewake-sim [--seed N] [--start-tick MS] [--frame-ms MS] [--script FILE] [--trace FILE]\n";
+            << "usage: tidewake-sim [--seed N] [--start-tick MS] [--frame-ms MS] [--script FILE]\n"
+               "                    [--trace FILE | --changes FILE | --expect FILE]\n";
   return 2;
 }
 
@@ -58,11 +67,55 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !ec && ca == cb;
 }
 
+std::vector<std::string> Lines(std::istream& in) {
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// The difference of two traces as -expected/+actual lines, like a unified
+// diff: the longest common run of lines is kept, the rest shown, at most
+// `most` lines of it. Each line starts with its frame number.
+void PrintDifference(const std::vector<std::string>& want, const std::vector<std::string>& got, size_t most) {
+  size_t head = 0;
+  while (head < want.size() && head < got.size() && want[head] == got[head]) ++head;
+  size_t tail = 0;
+  while (tail + head < want.size() && tail + head < got.size() &&
+         want[want.size() - 1 - tail] == got[got.size() - 1 - tail])
+    ++tail;
+  // Lines past these bounds are compared no further: the first differences
+  // are what a reader needs.
+  constexpr size_t kWindow = 3000;
+  const size_t n = std::min(want.size() - head - tail, kWindow);
+  const size_t m = std::min(got.size() - head - tail, kWindow);
+  std::vector<uint16_t> common((n + 1) * (m + 1), 0);  // common lines of the suffixes
+  auto at = [&](size_t i, size_t j) -> uint16_t& { return common[i * (m + 1) + j]; };
+  for (size_t i = n; i-- > 0;)
+    for (size_t j = m; j-- > 0;)
+      at(i, j) = want[head + i] == got[head + j] ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
+                                                 : std::max(at(i + 1, j), at(i, j + 1));
+  std::cout << "--- expected\n+++ actual\n@@ line " << head + 1 << " of the expected trace @@\n";
+  size_t shown = 0, i = 0, j = 0;
+  auto show = [&](char sign, const std::string& line) {
+    if (shown++ < most) std::cout << sign << line << '\n';
+  };
+  while (i < n || j < m) {
+    if (i < n && j < m && want[head + i] == got[head + j]) {
+      ++i, ++j;
+    } else if (j < m && (i == n || at(i, j + 1) >= at(i + 1, j))) {
+      show('+', got[head + j++]);
+    } else {
+      show('-', want[head + i++]);
+    }
+  }
+  if (shown > most) std::cout << "... and " << shown - most << " more differing lines\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   tw::HarnessOptions options;
-  std::string scriptPath, tracePath;
+  std::string scriptPath, tracePath, changesPath, expectPath;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return Usage("missing value after " + a);
@@ -80,12 +133,25 @@ int main(int argc, char** argv) {
       scriptPath = argv[++i];
     } else if (a == "--trace") {
       tracePath = argv[++i];
+    } else if (a == "--changes") {
+      changesPath = argv[++i];
+    } else if (a == "--expect") {
+      expectPath = argv[++i];
     } else {
       return Usage("unknown option " + a);
     }
   }
+  if (!tracePath.empty() + !changesPath.empty() + !expectPath.empty() > 1)
+    return Usage("give one of --trace, --changes and --expect");
+  if (!changesPath.empty()) tracePath = changesPath;
   if (!scriptPath.empty() && !tracePath.empty() && SameFile(scriptPath, tracePath))
     return Usage("the trace " + tracePath + " would overwrite the script");
+  std::vector<std::string> expected;
+  if (!expectPath.empty()) {
+    std::ifstream in(expectPath, std::ios::binary);
+    if (!in) return Usage("cannot read the expected trace " + expectPath);
+    expected = Lines(in);
+  }
 
   std::vector<tw::Command> script;
   if (!scriptPath.empty()) {
@@ -117,18 +183,28 @@ int main(int argc, char** argv) {
   options.programFolder = QCoreApplication::applicationDirPath().toStdString();
 
   std::ofstream traceFile;
+  std::stringstream actual;
   std::ostream* trace = nullptr;
   if (!tracePath.empty()) {
     traceFile.open(tracePath);
     if (!traceFile) return Usage("cannot write trace " + tracePath);
     trace = &traceFile;
   }
+  if (!expectPath.empty()) trace = &actual;
   tw::Harness harness(options, surfaces);
+  if (!changesPath.empty() || !expectPath.empty()) harness.UseChangeTrace();
   try {
     harness.Run(script, trace, std::cerr);
   } catch (const tw::ScriptError& e) {
     std::cerr << Printable(scriptPath) << ":" << e.line << ": " << Printable(e.reason) << "\n";
     return 2;
+  }
+  if (!expectPath.empty()) {
+    const std::vector<std::string> got = Lines(actual);
+    if (got == expected) return 0;
+    std::cout << "tidewake-sim: the replay differs from " << Printable(expectPath) << "\n";
+    PrintDifference(expected, got, 40);
+    return 1;
   }
   if (trace) {
     traceFile.close();

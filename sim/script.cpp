@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <sstream>
+#include <type_traits>
 
+#include "game/game_state.h"
 #include "screens/windows.h"
 
 namespace tw {
@@ -36,6 +38,15 @@ bool SplitTarget(const std::string& target, bool controlRequired, std::string& w
 }
 
 }  // namespace
+
+bool IsNumberField(const std::string& name) {
+  bool found = false;
+  GameState state;
+  GameState::Visit(state, [&](const char* field, auto& value) {
+    if (name == field && std::is_arithmetic_v<std::remove_reference_t<decltype(value)>>) found = true;
+  });
+  return found;
+}
 
 bool KeyByName(const std::string& name, int& key) {
   for (int i = 0; i < 9; ++i)
@@ -127,6 +138,11 @@ bool ParseScript(std::istream& in, std::vector<Command>& out, ScriptError& error
       const long most = c.number2 == 8 ? 3 : 1;
       if (!ParseLong(c.args[1], c.number, 0, most))
         return fail("count of item " + c.args[0] + " must be 0.." + std::to_string(most) + ", got '" + c.args[1] + "'");
+    } else if (v == "set") {
+      if (!want(2)) return fail("set takes FIELD VALUE");
+      if (!IsNumberField(c.args[0])) return fail("set: '" + c.args[0] + "' is not a number field of the game state");
+      if (!ParseLong(c.args[1], c.number, -2147483648L, 4294967295L))
+        return fail("set: value must be a whole number, got '" + c.args[1] + "'");
     } else if (v == "frames") {
       if (!want(1) || !ParseLong(c.args[0], c.number, 0, 100000000))
         return fail("frames takes a count from 0 to 100000000");

@@ -11,7 +11,7 @@ struct Command {
   int line = 0;
   std::string verb;
   std::vector<std::string> args;
-  long number = 0;   // frames, wait, give's count, check's value
+  long number = 0;   // frames, wait, give's count, check's value, set's value
   long number2 = 0;  // give's item
 };
 
@@ -30,5 +30,8 @@ inline constexpr int kMaxLines = 1000000;
 bool ParseScript(std::istream& in, std::vector<Command>& out, ScriptError& error);
 
 bool KeyByName(const std::string& name, int& key);
+
+// Whether `set` can write this field: a number at the top of the game state.
+bool IsNumberField(const std::string& name);
 
 }  // namespace tw
