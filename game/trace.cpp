@@ -329,9 +329,23 @@ void ChangeTrace::Write(std::ostream& out, const Game& game, const std::string& 
   std::string text;
   std::unordered_map<std::string, std::string> seen;
   seen.reserve(now_.size());
+  // The changed fields of one record share a line: "12 fishPool[3] x=217 frame=1".
+  std::string group;
   for (auto& f : now_) {
     const auto it = last_.find(f.key);
-    if (it == last_.end() || it->second != f.value) text += label + ' ' + f.key + ' ' + f.value + '\n';
+    if (it == last_.end() || it->second != f.value) {
+      const size_t dot = f.key.rfind('.');
+      if (dot == std::string::npos) {
+        group.clear();
+        text += label + ' ' + f.key + ' ' + f.value + '\n';
+      } else if (f.key.compare(0, dot, group) == 0 && group.size() == dot) {
+        text.back() = ' ';
+        text += f.key.substr(dot + 1) + '=' + f.value + '\n';
+      } else {
+        group = f.key.substr(0, dot);
+        text += label + ' ' + group + ' ' + f.key.substr(dot + 1) + '=' + f.value + '\n';
+      }
+    }
     seen.emplace(std::move(f.key), std::move(f.value));
   }
   last_ = std::move(seen);

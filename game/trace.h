@@ -41,7 +41,8 @@ void FlattenGame(const Game& game, TraceFields& out);
 std::vector<std::string> DifferingFields(const GameState& a, const GameState& b);
 
 // Writes, for each trace point, the fields that changed since the one
-// before (all of them the first time), one a line: "LABEL PATH VALUE".
+// before (all of them the first time): "LABEL PATH VALUE", or for the
+// fields of one record that changed together "LABEL RECORD NAME=VALUE ...".
 // The label is the frame number, or "L<n>" after the script's line n when
 // no frame ran; every point writes its tick, its sound calls when there
 // were any, and the harness's refusals. Unless `always`, a point where
