@@ -151,7 +151,7 @@ class Flattener {
   template <class T>
   void Any(const std::string& path, const T& v) {
     if constexpr (Record<T>) {
-      T::Visit(v, [this, &path](const char* key, const auto& field) {
+      T::Visit(v, [&](const char* key, const auto& field) {
         Any(path.empty() ? std::string(key) : path + '.' + key, field);
       });
     } else if constexpr (IsList<T>::value) {
@@ -289,7 +289,9 @@ void FlattenGame(const Game& game, TraceFields& out) {
     f.Add(n + ".width", Text(w.width));
     f.Add(n + ".height", Text(w.height));
     for (const auto& [name, c] : w.controls) {
-      const std::string p = n + '.' + name;
+      std::string p = n;
+      p += '.';
+      p += name;
       f.Add(p + ".visible", Text(c.visible));
       f.Add(p + ".caption", Text(c.caption));
       f.Add(p + ".enabled", Text(c.enabled));
@@ -337,13 +339,14 @@ void ChangeTrace::Write(std::ostream& out, const Game& game, const std::string& 
       const size_t dot = f.key.rfind('.');
       if (dot == std::string::npos) {
         group.clear();
-        text += label + ' ' + f.key + ' ' + f.value + '\n';
+        text.append(label).append(1, ' ').append(f.key).append(1, ' ').append(f.value).append(1, '\n');
       } else if (f.key.compare(0, dot, group) == 0 && group.size() == dot) {
         text.back() = ' ';
-        text += f.key.substr(dot + 1) + '=' + f.value + '\n';
+        text.append(f.key, dot + 1).append(1, '=').append(f.value).append(1, '\n');
       } else {
         group = f.key.substr(0, dot);
-        text += label + ' ' + group + ' ' + f.key.substr(dot + 1) + '=' + f.value + '\n';
+        text.append(label).append(1, ' ').append(group).append(1, ' ').append(f.key, dot + 1);
+        text.append(1, '=').append(f.value).append(1, '\n');
       }
     }
     seen.emplace(std::move(f.key), std::move(f.value));
@@ -355,7 +358,7 @@ void ChangeTrace::Write(std::ostream& out, const Game& game, const std::string& 
     j.Open('[');
     for (const auto& i : items) j.Value(i);
     j.Close(']');
-    text += label + ' ' + key + ' ' + j.out + '\n';
+    text.append(label).append(1, ' ').append(key).append(1, ' ').append(j.out).append(1, '\n');
   };
   list("soundCalls", sounds);
   list("refused", notes);
