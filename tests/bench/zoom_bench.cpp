@@ -23,6 +23,7 @@ struct BusyTrip {
   tw::Surfaces surfaces = BenchPictures();
   std::unique_ptr<tw::Harness> harness;
   tw::GameState start;
+  tw::GameState writing;
 
   BusyTrip() {
     tw::HarnessOptions options;
@@ -50,31 +51,53 @@ struct BusyTrip {
     s.cashMessageTime = 81;
     s.cashMessageText = "MANY!";
     s.landedCash = 540;
-    harness->Advance(25, nullptr);  // the message is written into its bubbles once
+    harness->Advance(25, nullptr);
+    harness->sound().TakeLog();
+    // The next frame writes the message into its bubbles (once per catch).
+    writing = s;
+    harness->Advance(25, nullptr);
     harness->sound().TakeLog();
     start = s;
   }
 };
 
-void Frame(benchmark::State& state) {
+BusyTrip& Trip() {
   static BusyTrip trip;
-  static tw::HiResField large(trip.surfaces);
-  large.SetScale(static_cast<double>(state.range(0)) / 2);
+  return trip;
+}
+
+tw::HiResField& Large() {
+  static tw::HiResField large(Trip().surfaces);
+  return large;
+}
+
+void TimeFrames(benchmark::State& state, const tw::GameState& from) {
+  BusyTrip& trip = Trip();
+  Large().SetScale(static_cast<double>(state.range(0)) / 2);
   tw::Game& game = trip.harness->game();
   for (auto _ : state) {
     state.PauseTiming();
-    game.s = trip.start;
+    game.s = from;
     trip.harness->sound().TakeLog();
     state.ResumeTiming();
     trip.harness->Advance(25, nullptr);
   }
 }
 
+// A frame in the middle of it all.
+void Frame(benchmark::State& state) { TimeFrames(state, Trip().start); }
+
+// The first frame of a catch message, which writes the name and value into
+// all 24 bubble frames: once per catch.
+void MessageFrame(benchmark::State& state) { TimeFrames(state, Trip().writing); }
+
 // Changing the zoom: every picture of the field drawn afresh at the new size
 // and the frame on screen drawn again.
 void NewScale(benchmark::State& state) {
-  static BusyTrip trip;
-  static tw::HiResField large(trip.surfaces);
+  BusyTrip& trip = Trip();
+  tw::HiResField& large = Large();
+  large.SetScale(1);
+  trip.harness->game().s = trip.start;
   trip.harness->Advance(25, nullptr);
   const double scale = static_cast<double>(state.range(0)) / 2;
   for (auto _ : state) {
@@ -94,6 +117,13 @@ double P99(const std::vector<double>& v) {
 
 // The argument is twice the zoom: 1x, 2x, 4x.
 BENCHMARK(Frame)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("p99", P99);
+BENCHMARK(MessageFrame)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("p99", P99);
 BENCHMARK(NewScale)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
