@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,10 @@ namespace {
 
 // Device pixels for a length of play field pixels.
 int Scaled(int length, double scale) { return static_cast<int>(std::ceil(length * scale - 1e-9)); }
+
+// The first device row (or column) of a play field row: row y covers
+// DeviceRow(y) up to DeviceRow(y + 1).
+int DeviceRow(int y, double scale) { return static_cast<int>(std::floor(y * scale + 1e-9)); }
 
 QFont TextFont(float points, bool bold, double scale) {
   QFont font(QStringLiteral("Comic Sans MS"));
@@ -123,9 +128,14 @@ HiResField::Twin* HiResField::TwinOf(const Surface* s) {
 void HiResField::SetScale(double scale) {
   if (scale == scale_) return;
   scale_ = scale;
+  for (Twin* t : {&panel_, &nik_, &field_}) {
+    Finish(*t);
+    t->img = t->picture = QImage();
+  }
   sources_.clear();
   masked_.clear();
-  for (Twin* t : {&panel_, &nik_, &field_}) t->img = t->picture = QImage();
+  layers_.clear();
+  fonts_.clear();
   if (scale_ == 1) return;
   field_.picture = DrawVectors("bbuffer", true);
   nik_.picture = DrawVectors("nik", false);
@@ -140,6 +150,11 @@ void HiResField::SetScale(double scale) {
   }
 }
 
+const QImage& HiResField::Field() {
+  Finish(field_);
+  return field_.img;
+}
+
 void HiResField::Drawn(const DrawCall& c) {
   Twin* twin = TwinOf(c.dst);
   if (!twin) return;
@@ -148,7 +163,118 @@ void HiResField::Drawn(const DrawCall& c) {
                       c.dy + c.h >= c.dst->Height() && c.src != c.dst;
   if (c.op == DrawCall::Op::Clear || covers) twin->calls.clear();
   twin->calls.push_back(c);
-  if (scale_ != 1) Apply(*twin, c);
+  if (scale_ == 1) return;
+  if (c.op == DrawCall::Op::Clear && twin == &field_) {
+    // Told before the back buffer is wiped: its spans still hold what the
+    // last frame drew.
+    RestoreField(*c.dst);
+    return;
+  }
+  Apply(*twin, c);
+}
+
+QPainter& HiResField::PainterOf(Twin& twin) {
+  if (!twin.painter) {
+    twin.painter = std::make_unique<QPainter>(&twin.img);
+    Hints(*twin.painter);
+  }
+  return *twin.painter;
+}
+
+void HiResField::Finish(Twin& twin) {
+  if (twin.painter) twin.painter->end();
+  twin.painter.reset();
+}
+
+void HiResField::RestoreField(const Surface& buffer) {
+  Twin& t = field_;
+  Finish(t);
+  if (t.img.size() != t.picture.size() || !Tracked(buffer)) {
+    t.img = t.picture.copy();
+    return;
+  }
+  const double s = scale_;
+  const auto& rows = buffer.changed.rows;
+  const int h = static_cast<int>(rows.size()), w = buffer.Width();
+  const int wide = t.img.width(), high = t.img.height();
+  const qsizetype toStride = t.img.bytesPerLine() / 4, fromStride = t.picture.bytesPerLine() / 4;
+  QRgb* to = reinterpret_cast<QRgb*>(t.img.bits());
+  const QRgb* from = reinterpret_cast<const QRgb*>(t.picture.constBits());
+  for (int y = 0; y < h; ++y) {
+    int first = w, last = -1;
+    for (int n = std::max(0, y - 1); n <= std::min(h - 1, y + 1); ++n) {
+      first = std::min(first, rows[static_cast<size_t>(n)].first);
+      last = std::max(last, rows[static_cast<size_t>(n)].second);
+    }
+    if (first > last) continue;
+    const int x0 = static_cast<int>(std::floor(std::max(0, first - 1) * s));
+    const int x1 = std::min(wide, Scaled(std::min(w, last + 2), s));
+    const int y0 = DeviceRow(y, s), y1 = y + 1 == h ? high : std::min(high, DeviceRow(y + 1, s));
+    for (int row = y0; row < y1; ++row)
+      std::copy(from + row * fromStride + x0, from + row * fromStride + x1, to + row * toStride + x0);
+  }
+}
+
+void HiResField::MaskOverField(const DrawCall& c, const QImage& src, const QRectF& to, const QRectF& from) {
+  Twin& t = field_;
+  const Surface& buffer = *c.dst;
+  const QRect at = to.toAlignedRect() & t.img.rect();
+  if (at.isEmpty()) return;
+  if (t.img.size() != t.picture.size() || !Tracked(buffer)) {
+    PainterOf(t).drawImage(to, src, from);
+    return;
+  }
+  Layer& layer = layers_[{c.src, c.mask}];
+  const std::array<int64_t, 10> key = {src.cacheKey(), c.dx, c.dy, c.w, c.h, c.sx, c.sy, c.mx, c.my, 1};
+  if (layer.key != key || layer.at != at) {
+    layer.over = t.picture.copy(at);
+    QPainter p(&layer.over);
+    Hints(p);
+    p.translate(-at.topLeft());
+    p.drawImage(to, src, from);
+    p.end();
+    layer.key = key;
+    layer.at = at;
+  }
+  // Where the back buffer still shows its picture (with a pixel to spare
+  // for smooth edges), so does the field: the kept layer is copied there,
+  // and the layer is drawn afresh only over what this frame has drawn.
+  const double s = scale_;
+  const auto& rows = buffer.changed.rows;
+  const int h = static_cast<int>(rows.size()), w = buffer.Width();
+  const int yFirst = std::max(0, static_cast<int>(std::floor(at.top() / s)) - 1);
+  const int yLast = std::min(h - 1, static_cast<int>(std::floor(at.bottom() / s)) + 1);
+  Finish(t);
+  QRgb* out = reinterpret_cast<QRgb*>(t.img.bits());
+  const qsizetype stride = t.img.bytesPerLine() / 4;
+  QRegion fresh;
+  for (int y = yFirst; y <= yLast; ++y) {
+    const int y0 = std::max(at.top(), DeviceRow(y, s));
+    const int y1 = std::min(at.bottom() + 1, y + 1 == h ? t.img.height() : DeviceRow(y + 1, s));
+    if (y0 >= y1) continue;
+    int first = w, last = -1;
+    for (int n = std::max(0, y - 1); n <= std::min(h - 1, y + 1); ++n) {
+      first = std::min(first, rows[static_cast<size_t>(n)].first);
+      last = std::max(last, rows[static_cast<size_t>(n)].second);
+    }
+    int x0 = at.right() + 1, x1 = at.right() + 1;  // the drawn-over stretch, in device pixels
+    if (first <= last) {
+      x0 = std::clamp(static_cast<int>(std::floor(std::max(0, first - 1) * s)), at.left(), at.right() + 1);
+      x1 = std::clamp(Scaled(std::min(w, last + 2), s), x0, at.right() + 1);
+      fresh += QRect(x0, y0, x1 - x0, y1 - y0);
+    }
+    for (int row = y0; row < y1; ++row) {
+      const QRgb* kept = reinterpret_cast<const QRgb*>(layer.over.constScanLine(row - at.top()));
+      QRgb* line = out + row * stride;
+      std::copy(kept, kept + (x0 - at.left()), line + at.left());
+      std::copy(kept + (x1 - at.left()), kept + at.width(), line + x1);
+    }
+  }
+  if (fresh.isEmpty()) return;
+  QPainter& p = PainterOf(t);
+  p.setClipRegion(fresh);
+  p.drawImage(to, src, from);
+  p.setClipping(false);
 }
 
 QImage HiResField::DrawVectors(const std::string& name, bool opaque) const {
@@ -178,8 +304,10 @@ QImage HiResField::Upscaled(const Surface& s) const {
 }
 
 const QImage& HiResField::Source(const Surface* s) {
-  if (s == &g_.nik) return nik_.img;
-  if (s == &g_.panel) return panel_.img;
+  if (Twin* twin = TwinOf(s); twin && twin != &field_) {
+    Finish(*twin);
+    return twin->img;
+  }
   auto it = sources_.find(s);
   if (it != sources_.end()) return it->second;
   QImage img;
@@ -220,6 +348,7 @@ void HiResField::Apply(Twin& twin, const DrawCall& c) {
   using Op = DrawCall::Op;
   const double s = scale_;
   if (c.op == Op::Clear) {
+    Finish(twin);
     if (twin.img.size() == twin.picture.size() && !twin.img.isNull()) {
       std::copy_n(twin.picture.constBits(), twin.picture.sizeInBytes(), twin.img.bits());
     } else {
@@ -229,19 +358,29 @@ void HiResField::Apply(Twin& twin, const DrawCall& c) {
   }
   if (c.op == Op::Ellipse && (c.w - c.dx < 2 || c.h - c.dy < 2)) return;  // drawn as the dot that follows
 
-  // The source is read before the painter opens, so a picture is never drawn on while read.
+  // The source is read before the painter draws, so a picture is never drawn on while read.
   const QImage* src = nullptr;
   if (c.op == Op::AlphaMask) {
     src = &Masked(c.src, c.mask);
   } else if (c.src) {
     src = &Source(c.src);
   }
-  QPainter p(&twin.img);
-  Hints(p);
+  auto rects = [s](const Part& part) {
+    return std::make_pair(QRectF(part.dx * s, part.dy * s, part.w * s, part.h * s),
+                          QRectF(part.sx * s, part.sy * s, part.w * s, part.h * s));
+  };
+  if (c.op == Op::AlphaMask && &twin == &field_) {
+    const Part part = Clipped(c, c.dst->img.size(), c.src->img.size());
+    if (part.empty()) return;
+    const auto [to, from] = rects(part);
+    MaskOverField(c, *src, to, from);
+    return;
+  }
+  QPainter& p = PainterOf(twin);
   const QColor colour(ToQRgb(c.colour));
   auto copy = [&](const Part& part) {
-    p.drawImage(QRectF(part.dx * s, part.dy * s, part.w * s, part.h * s), *src,
-                QRectF(part.sx * s, part.sy * s, part.w * s, part.h * s));
+    const auto [to, from] = rects(part);
+    p.drawImage(to, *src, from);
   };
   switch (c.op) {
     case Op::Clear: break;
@@ -258,6 +397,7 @@ void HiResField::Apply(Twin& twin, const DrawCall& c) {
       if (part.empty()) break;
       p.setOpacity(c.alpha / 255.0);
       copy(part);
+      p.setOpacity(1);
       break;
     }
     case Op::BitBlt: {
@@ -265,6 +405,7 @@ void HiResField::Apply(Twin& twin, const DrawCall& c) {
       if (part.empty()) break;
       p.setCompositionMode(QPainter::CompositionMode_Source);
       copy(part);
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
       break;
     }
     case Op::Rotate:
@@ -274,6 +415,8 @@ void HiResField::Apply(Twin& twin, const DrawCall& c) {
       p.rotate(c.angle);
       p.drawImage(QRectF(-c.w * s / 2, -c.h * s / 2, c.w * s, c.h * s), *src,
                   QRectF(c.sx * s, c.sy * s, c.w * s, c.h * s));
+      p.resetTransform();
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
       break;
     case Op::SetPixel: p.fillRect(QRectF(c.dx * s, c.dy * s, s, s), colour); break;
     case Op::Ellipse:
@@ -286,20 +429,28 @@ void HiResField::Apply(Twin& twin, const DrawCall& c) {
       p.drawLine(QPointF((c.dx + 0.5) * s, (c.dy + 0.5) * s), QPointF((c.w + 0.5) * s, (c.h + 0.5) * s));
       break;
     case Op::TextCentred:
-      p.setFont(TextFont(c.fontPoints, c.fontBold, s));
+      p.setFont(FontOf(c).first);
       p.setPen(colour);
       p.drawText(QRectF(c.dx * s, c.dy * s, (c.w - c.dx) * s, (c.h - c.dy) * s), Qt::AlignCenter | Qt::TextSingleLine,
                  QString::fromStdString(c.text));
       break;
     case Op::Print: {
       // Placed by the 1x font's ascent, as the back buffer places it.
-      const int ascent = QFontMetrics(TextFont(c.fontPoints, c.fontBold, 1)).ascent();
-      p.setFont(TextFont(c.fontPoints, c.fontBold, s));
+      const auto& [font, ascent] = FontOf(c);
+      p.setFont(font);
       p.setPen(colour);
       p.drawText(QPointF(c.dx * s, (c.dy + ascent) * s), QString::fromStdString(c.text));
       break;
     }
   }
+}
+
+const std::pair<QFont, int>& HiResField::FontOf(const DrawCall& c) {
+  const auto key = std::make_pair(c.fontPoints, c.fontBold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  const int ascent = QFontMetrics(TextFont(c.fontPoints, c.fontBold, 1)).ascent();
+  return fonts_[key] = {TextFont(c.fontPoints, c.fontBold, scale_), ascent};
 }
 
 }  // namespace tw

@@ -6,8 +6,13 @@
 // size. Nothing here changes a 1x pixel.
 #pragma once
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +36,8 @@ class HiResField final : public DrawWatcher {
   void SetScale(double scale);
   double Scale() const { return scale_; }
 
-  // The field at the current scale (empty at 1).
-  const QImage& Field() const { return field_.img; }
+  // The field at the current scale (empty at 1), drawn up to the last call.
+  const QImage& Field();
 
   void Drawn(const DrawCall& call) override;
 
@@ -44,10 +49,30 @@ class HiResField final : public DrawWatcher {
     QImage picture;
     QImage img;
     std::vector<DrawCall> calls;
+    // Open from the first call after a wipe until the picture is read or
+    // wiped again: one painter a frame rather than one a call.
+    std::unique_ptr<QPainter> painter;
+  };
+
+  // A layer laid over the field's picture, as it comes out where nothing
+  // else has been drawn (see AlphaMaskOverPicture): made once per place.
+  struct Layer {
+    std::array<int64_t, 10> key{};
+    QRect at;  // device pixels
+    QImage over;
   };
 
   void Apply(Twin& twin, const DrawCall& c);
+  QPainter& PainterOf(Twin& twin);
+  static void Finish(Twin& twin);
+  // Back to the picture where the last frame drew (the back buffer's spans
+  // of changed pixels, a pixel wider all round for the smooth edges).
+  void RestoreField(const Surface& buffer);
+  // An AlphaMask onto the field: untouched stretches take the kept layer.
+  void MaskOverField(const DrawCall& c, const QImage& src, const QRectF& to, const QRectF& from);
   Twin* TwinOf(const Surface* s);
+  // The call's font at the current scale, and the 1x font's ascent.
+  const std::pair<QFont, int>& FontOf(const DrawCall& c);
   // A source surface at the current scale: transparent where the 1x
   // picture has its key colour.
   const QImage& Source(const Surface* s);
@@ -64,6 +89,8 @@ class HiResField final : public DrawWatcher {
   Twin field_, nik_, panel_;
   std::map<const Surface*, QImage> sources_;
   std::map<std::pair<const Surface*, const Surface*>, QImage> masked_;
+  std::map<std::pair<const Surface*, const Surface*>, Layer> layers_;
+  std::map<std::pair<float, bool>, std::pair<QFont, int>> fonts_;  // large font and 1x ascent
 };
 
 }  // namespace tw

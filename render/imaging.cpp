@@ -73,14 +73,6 @@ void Touch(Surface& s, int x, int y, int w, int h) {
   }
 }
 
-// Whether the spans in `changed` describe this surface: they were started
-// by a Clear of this very image buffer from this very picture.
-bool Tracked(const Surface& s) {
-  const Changed& changed = s.changed;
-  return s.img.size() == s.picture.size() && changed.rows.size() == static_cast<size_t>(s.img.height()) &&
-         changed.image == (s.img.cacheKey() >> 32) && changed.picture == s.picture.cacheKey();
-}
-
 // A picture's pixels with the row stride read once. QImage's own accessors
 // are calls into the library, and scanLine() checks for sharing on every
 // row; the loops below run once a pixel, so they read plain pointers.
@@ -191,6 +183,14 @@ DrawCall Call(DrawCall::Op op, const Surface& dst) {
 }
 
 }  // namespace
+
+// The spans describe the surface when they were started by a Clear of this
+// very image buffer from this very picture.
+bool Tracked(const Surface& s) {
+  const Changed& changed = s.changed;
+  return s.img.size() == s.picture.size() && changed.rows.size() == static_cast<size_t>(s.img.height()) &&
+         changed.image == (s.img.cacheKey() >> 32) && changed.picture == s.picture.cacheKey();
+}
 
 void SetDrawWatcher(DrawWatcher* watcher) { gWatcher = watcher; }
 

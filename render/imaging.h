@@ -57,6 +57,10 @@ struct Surface {
 
 Surface MakeSurface(int w, int h, int32_t fill);
 
+// Whether `s.changed` describes what was drawn on `s` since its last Clear
+// (it does not once the image has been replaced or copied).
+bool Tracked(const Surface& s);
+
 // Back to the loaded picture; the text position returns to (0, 0).
 void Clear(Surface& s);
 
