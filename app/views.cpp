@@ -151,6 +151,26 @@ void PlayField::paintEvent(QPaintEvent*) {
   p.drawImage(QRectF(0, 0, width(), height()), opaque);
 }
 
+void PlayField::ShowFrame() {
+  if (large_.Frames() == shownFrames_) return;
+  const bool skipped = large_.Frames() != shownFrames_ + 1;
+  shownFrames_ = large_.Frames();
+  // A frame missed in between may have changed anything.
+  if (skipped) {
+    update();
+    return;
+  }
+  // Play field pixels to this widget's: a box's edges rounded outwards.
+  QRegion changed;
+  for (const QRect& box : large_.Damage()) {
+    const QPoint from(static_cast<int>(std::floor(box.left() * zoom)), static_cast<int>(std::floor(box.top() * zoom)));
+    const QPoint to(static_cast<int>(std::ceil((box.right() + 1) * zoom)),
+                    static_cast<int>(std::ceil((box.bottom() + 1) * zoom)));
+    changed += QRect(from, to - QPoint(1, 1));
+  }
+  if (!changed.isEmpty()) update(changed);
+}
+
 WindowView::WindowView(GameHost& host, WindowId id) : host_(host), id_(id) {
   const Window& w = host_.game().ui[id_];
   const WindowStyle style = StyleOf(id_);
@@ -320,6 +340,7 @@ void WindowView::Relayout() {
     if (auto* play = dynamic_cast<PlayField*>(widget)) play->zoom = z;
   }
   shownPicture_.clear();  // drawn again at the new size by the next Sync
+  shown_.clear();
   const QRect stage = ToScreen(0, 0, w.width, w.height);
   stage_->resize(stage.size());
   if (fullScreen_) {
@@ -403,37 +424,68 @@ void WindowView::ShowPicture(const std::string& name, QLabel* box, const std::st
 void WindowView::Sync() {
   Game& game = host_.game();
   const Window& w = game.ui[id_];
+  // A window hidden in the model and on screen shows nothing to bring in
+  // line; it is brought in line in full on the way to being shown.
+  if (!w.visible && !isVisible()) return;
   for (auto& [name, widget] : widgets_) {
     const Control& c = *w.Find(name);
     // A control below the window's shown height is cut off: it takes no clicks.
     const bool visible = c.visible && c.y < w.height;
     if (widget->isVisibleTo(widget->parentWidget()) != visible) widget->setVisible(visible);
     if (widget->isEnabled() != c.enabled) widget->setEnabled(c.enabled);
-    const QString caption = QString::fromStdString(c.caption);
-    if (auto* b = dynamic_cast<QPushButton*>(widget)) {
-      if (b->text() != caption) b->setText(caption);
-    } else if (auto* box = dynamic_cast<QCheckBox*>(widget)) {
-      if (box->text() != caption) box->setText(caption);
+    if (c.kind == Kind::Check) {
+      // A click ticks the box on screen before the game has its say.
+      auto* box = static_cast<QCheckBox*>(widget);
       if (box->isChecked() != (c.checked != 0)) box->setChecked(c.checked != 0);
-    } else if (auto* list = dynamic_cast<QListWidget*>(widget)) {
-      QStringList lines;
-      for (const auto& l : c.lines) lines << QString::fromStdString(l);
-      QStringList shown;
-      for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
-      if (shown != lines) {
-        list->clear();
-        list->addItems(lines);
+    }
+    // Words, lines and pictures change seldom: only a change is shown.
+    Shown& shown = shown_[widget];
+    if (shown.valid && shown.caption == c.caption && shown.lines == c.lines && shown.picture == c.picture &&
+        shown.border == c.border)
+      continue;
+    shown = {c.caption, c.lines, c.picture, c.border, true};
+    const QString caption = QString::fromStdString(c.caption);
+    switch (c.kind) {
+      case Kind::Button: {
+        auto* b = static_cast<QPushButton*>(widget);
+        if (b->text() != caption) b->setText(caption);
+        break;
       }
-    } else if (auto* pic = dynamic_cast<PictureBox*>(widget)) {
-      ShowPicture(name, pic, c.picture);
-      const int line = std::max(1, static_cast<int>(std::lround(Zoom())));
-      const QString border = c.border ? QString("border: %1px solid white;").arg(line) : "border: none;";
-      if (pic->styleSheet() != border) pic->setStyleSheet(border);
-    } else if (auto* label = dynamic_cast<QLabel*>(widget)) {
-      if (label->text() != caption) label->setText(caption);
+      case Kind::Check: {
+        auto* box = static_cast<QCheckBox*>(widget);
+        if (box->text() != caption) box->setText(caption);
+        break;
+      }
+      case Kind::List: {
+        auto* list = static_cast<QListWidget*>(widget);
+        QStringList lines;
+        for (const auto& l : c.lines) lines << QString::fromStdString(l);
+        QStringList onScreen;
+        for (int i = 0; i < list->count(); ++i) onScreen << list->item(i)->text();
+        if (onScreen != lines) {
+          list->clear();
+          list->addItems(lines);
+        }
+        break;
+      }
+      case Kind::Picture: {
+        if (name == "bbuffer") break;  // the play field is drawn every frame
+        auto* pic = static_cast<PictureBox*>(widget);
+        ShowPicture(name, pic, c.picture);
+        const int line = std::max(1, static_cast<int>(std::lround(Zoom())));
+        const QString border = c.border ? QString("border: %1px solid white;").arg(line) : "border: none;";
+        if (pic->styleSheet() != border) pic->setStyleSheet(border);
+        break;
+      }
+      case Kind::Label: {
+        auto* label = static_cast<QLabel*>(widget);
+        if (label->text() != caption) label->setText(caption);
+        break;
+      }
+      case Kind::Shape: break;
     }
   }
-  if (id_ == WindowId::Form1) widgets_["bbuffer"]->update();
+  if (id_ == WindowId::Form1) static_cast<PlayField*>(widgets_["bbuffer"])->ShowFrame();
   if (id_ == WindowId::msgbox) {
     const QString title = QString::fromStdString(w.caption.empty() ? "TIDEWAKE" : w.caption);
     if (windowTitle() != title) setWindowTitle(title);

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "render/hires_field.h"
@@ -61,6 +63,8 @@ class PlayField final : public QWidget {
   PlayField(QWidget* parent, const Surface& buffer, HiResField& large)
       : QWidget(parent), buffer_(buffer), large_(large) {}
   double zoom = 1;
+  // Repaints what the newest frame changed (nothing when no frame is new).
+  void ShowFrame();
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -68,6 +72,7 @@ class PlayField final : public QWidget {
  private:
   const Surface& buffer_;
   HiResField& large_;
+  uint64_t shownFrames_ = 0;
 };
 
 class WindowView final : public QWidget {
@@ -103,6 +108,15 @@ class WindowView final : public QWidget {
   WindowId id_;
   std::map<std::string, QWidget*> widgets_;
   std::map<std::string, std::string> shownPicture_;
+  // What each widget was last given of its control's words, lines and picture.
+  struct Shown {
+    std::string caption;
+    std::vector<std::string> lines;
+    std::string picture;
+    bool border = false;
+    bool valid = false;
+  };
+  std::map<QWidget*, Shown> shown_;
   std::map<QWidget*, QFont> fonts_;  // each widget's font at 1x
   QWidget* stage_ = nullptr;         // holds the controls; centred in full screen
   bool centred_ = false;

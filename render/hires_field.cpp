@@ -163,6 +163,14 @@ void HiResField::Drawn(const DrawCall& c) {
                       c.dy + c.h >= c.dst->Height() && c.src != c.dst;
   if (c.op == DrawCall::Op::Clear || covers) twin->calls.clear();
   twin->calls.push_back(c);
+  if (twin == &field_ && c.op == DrawCall::Op::Clear) {
+    ++frames_;
+    if (Tracked(*c.dst)) {
+      before_ = c.dst->changed.rows;
+    } else {
+      before_.clear();
+    }
+  }
   if (scale_ == 1) return;
   if (c.op == DrawCall::Op::Clear && twin == &field_) {
     // Told before the back buffer is wiped: its spans still hold what the
@@ -171,6 +179,34 @@ void HiResField::Drawn(const DrawCall& c) {
     return;
   }
   Apply(*twin, c);
+}
+
+std::vector<QRect> HiResField::Damage() const {
+  const Surface& buffer = g_.bbuffer;
+  const QRect whole(0, 0, buffer.Width(), buffer.Height());
+  if (!Tracked(buffer) || before_.size() != buffer.changed.rows.size()) return {whole};
+  const auto& now = buffer.changed.rows;
+  const int h = static_cast<int>(now.size()), w = buffer.Width();
+  std::vector<QRect> boxes;
+  for (int y = 0; y < h; ++y) {
+    int first = w, last = -1;
+    for (int n = std::max(0, y - 1); n <= std::min(h - 1, y + 1); ++n) {
+      for (const auto* rows : {&now, &before_}) {
+        first = std::min(first, (*rows)[static_cast<size_t>(n)].first);
+        last = std::max(last, (*rows)[static_cast<size_t>(n)].second);
+      }
+    }
+    if (first > last) continue;
+    const QRect row(QPoint(std::max(0, first - 1), y), QPoint(std::min(w - 1, last + 1), y));
+    // Rows with the same stretch make one box.
+    if (!boxes.empty() && boxes.back().bottom() == y - 1 && boxes.back().left() == row.left() &&
+        boxes.back().right() == row.right()) {
+      boxes.back().setBottom(y);
+    } else {
+      boxes.push_back(row);
+    }
+  }
+  return boxes;
 }
 
 QPainter& HiResField::PainterOf(Twin& twin) {

@@ -41,6 +41,13 @@ class HiResField final : public DrawWatcher {
 
   void Drawn(const DrawCall& call) override;
 
+  // Frames drawn so far (wipes of the back buffer).
+  uint64_t Frames() const { return frames_; }
+  // The back buffer's rows that changed between the last frame and the one
+  // before, as boxes of play field pixels with a pixel to spare all round;
+  // the whole field when that is not known.
+  std::vector<QRect> Damage() const;
+
  private:
   // A surface the game draws on, drawn again here: its picture at the
   // current scale, what is drawn now, and the calls since it was last
@@ -86,6 +93,8 @@ class HiResField final : public DrawWatcher {
   std::map<std::string, PictureEntry> entries_;
   std::map<const Surface*, std::pair<std::string, bool>> names_;  // picture name, mirrored
   double scale_ = 1;
+  uint64_t frames_ = 0;
+  std::vector<std::pair<int, int>> before_;  // the back buffer's spans of the frame before; empty: unknown
   Twin field_, nik_, panel_;
   std::map<const Surface*, QImage> sources_;
   std::map<std::pair<const Surface*, const Surface*>, QImage> masked_;

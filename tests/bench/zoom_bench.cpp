@@ -71,9 +71,12 @@ tw::HiResField& Large() {
   return large;
 }
 
+// The argument is twice the zoom; 0 is 1x with nobody watching the calls
+// (what keeping them costs at 1x is the difference to 1x).
 void TimeFrames(benchmark::State& state, const tw::GameState& from) {
   BusyTrip& trip = Trip();
-  Large().SetScale(static_cast<double>(state.range(0)) / 2);
+  Large().SetScale(std::max<double>(1, static_cast<double>(state.range(0)) / 2));
+  if (state.range(0) == 0) tw::SetDrawWatcher(nullptr);
   tw::Game& game = trip.harness->game();
   for (auto _ : state) {
     state.PauseTiming();
@@ -82,6 +85,7 @@ void TimeFrames(benchmark::State& state, const tw::GameState& from) {
     state.ResumeTiming();
     trip.harness->Advance(25, nullptr);
   }
+  tw::SetDrawWatcher(&Large());
 }
 
 // A frame in the middle of it all.
@@ -115,8 +119,15 @@ double P99(const std::vector<double>& v) {
   return sorted[std::max<size_t>(rank, 1) - 1];
 }
 
-// The argument is twice the zoom: 1x, 2x, 4x.
-BENCHMARK(Frame)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("p99", P99);
+// The argument is twice the zoom: 1x, 2x, 4x (0: 1x unwatched).
+BENCHMARK(Frame)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("p99", P99);
 BENCHMARK(MessageFrame)
     ->Arg(2)
     ->Arg(4)

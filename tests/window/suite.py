@@ -7,6 +7,12 @@ windows are shown, where and how big, key pixels, and whether the program is
 still running or has ended with status 0.
 
     suite.py PATH/TO/tidewake OUTDIR [--wm] [scenario ...]
+    suite.py PATH/TO/tidewake OUTDIR [--wm] --cpu
+
+--cpu plays no scenario: it reports how much of a core the program takes
+while a trip runs (at 1x, at 2x and in full screen on a 3840 x 2160 screen),
+read from /proc over ten seconds, with the load average. It is a report,
+not a check: the figures depend on the machine and what else runs on it.
 
 Screenshots of each scenario are written to OUTDIR. The system python is used
 on purpose: it is the one that sees Debian's python3-xlib.
@@ -1162,16 +1168,75 @@ SCENARIOS = [
 ]
 
 
+# ----------------------------------------------------------------- CPU report
+
+
+def cpu_seconds(pid):
+    """User and system time of a process so far, in seconds."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_share(pid, seconds):
+    """The share of one core a process took over the next `seconds`."""
+    cpu0, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return (cpu_seconds(pid) - cpu0) / (time.monotonic() - t0)
+
+
+CPU_RUNS = [
+    # label, screen, keys after the trip has started, the game window's size then
+    ("1x", "1280x1024", [], (788, 551)),
+    ("2x", "2560x1600", [], (1576, 1102)),
+    ("full screen 4K", "3840x2160", [["F11"]], (3840, 2160)),
+]
+
+
+def cpu_report(binary, outdir, wm, seconds=10.0):
+    print("CPU while a trip runs, %.0f s each (%s window manager)" % (seconds, "with a" if wm else "no"))
+    for label, size, keys, expect in CPU_RUNS:
+        screen = Screen(outdir, wm, size)
+        try:
+            with Game(screen, binary, outdir, "cpu-" + label.replace(" ", "-")) as game:
+                game.wait_shown({"splash"}, timeout=15)
+                game.zoom = read_zoom(game, "splash")
+                game.click_control("splash", SPLASH["cmdnew"])
+                game.wait_shown({"Form1"})
+                for k in keys:
+                    game.chord(k, settle=0.5)
+                got = wait_until(lambda: game.window("Form1").geometry()[2:] == expect, 10, step=0.25)
+                check(got, "%s: the game window is %dx%d, not %dx%d" % ((label,) + game.window("Form1").geometry()[2:] + expect))
+                time.sleep(4.0)  # past the opening banner, and the new size drawn
+                server = screen.procs[0].pid
+                server0 = cpu_seconds(server)
+                share = cpu_share(game.proc.pid, seconds)
+                server_share = (cpu_seconds(server) - server0) / seconds
+                check(game.alive(), "%s: the program ended during the measurement" % label)
+                load = os.getloadavg()
+                print("    %-15s tidewake %5.1f %% of a core   (X server %5.1f %%)   load average %.2f %.2f %.2f" %
+                      ((label, 100 * share, 100 * server_share) + load))
+        except Failure as e:
+            print("    %-15s not measured: %s" % (label, e))
+        finally:
+            screen.close()
+        sys.stdout.flush()
+    return 0
+
+
 def main():
     args = sys.argv[1:]
     wm = "--wm" in args
-    args = [a for a in args if a != "--wm"]
+    cpu = "--cpu" in args
+    args = [a for a in args if a not in ("--wm", "--cpu")]
     if len(args) < 2:
         print(__doc__)
         return 2
     binary, outdir, wanted = os.path.abspath(args[0]), args[1], args[2:]
     outdir = os.path.join(outdir, "wm" if wm else "bare")
     os.makedirs(outdir, exist_ok=True)
+    if cpu:
+        return cpu_report(binary, outdir, wm)
     failed = []
     started = time.monotonic()
     for name, run, *size in SCENARIOS:
