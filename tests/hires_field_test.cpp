@@ -2,6 +2,7 @@
 #include "render/hires_field.h"
 
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -85,6 +86,47 @@ TEST_F(HiResFieldTest, NewScaleRedrawsTheFrameOnScreenEvenWhenNothingMoves) {
   EXPECT_TRUE(large.Field().isNull()) << "nothing is drawn twice at 1x";
   large.SetScale(2);
   EXPECT_EQ(large.Field(), live);
+}
+
+// Each frame puts back only what the frame before drew and keeps the fog
+// over the untouched sea: after frames of a moving boat, a flying harpoon
+// and swimming creatures, the field must be exactly what drawing the same
+// frame afresh gives.
+TEST_F(HiResFieldTest, FrameAfterFrameIsTheFrameDrawnAfresh) {
+  HiResField large(g());
+  for (const double scale : {1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    large.SetScale(scale);
+    for (int i = 0; i < 24; ++i) {
+      harness().keys().held[static_cast<size_t>(Key::Space)] = i % 12 == 0;
+      harness().keys().held[static_cast<size_t>(Key::Z)] = i < 10;
+      Frames(1);
+    }
+    const QImage live = large.Field().copy();
+    large.SetScale(1);
+    large.SetScale(scale);
+    ASSERT_EQ(large.Field(), live);
+  }
+}
+
+// Outside the boxes the window repaints, two frames in a row are alike.
+TEST_F(HiResFieldTest, EveryChangedPixelIsInTheDamage) {
+  HiResField large(g());
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    harness().keys().held[static_cast<size_t>(Key::X)] = i < 6;
+    const QImage before = g().bbuffer.img.copy();
+    Frames(1);
+    const std::vector<QRect> damage = large.Damage();
+    ASSERT_LT(damage.size(), 512u) << "rows with the same stretch make one box";
+    QImage outside = g().bbuffer.img.copy(), was = before;
+    for (QImage* img : {&outside, &was}) {
+      QPainter p(img);
+      for (const QRect& box : damage) p.fillRect(box, Qt::black);
+    }
+    EXPECT_EQ(outside, was);
+    EXPECT_NE(outside, g().bbuffer.img) << "some of the frame changed";
+  }
 }
 
 }  // namespace tw
