@@ -119,13 +119,15 @@ double P99(const std::vector<double>& v) {
   return sorted[std::max<size_t>(rank, 1) - 1];
 }
 
-// The argument is twice the zoom: 1x, 2x, 4x (0: 1x unwatched).
+// The argument is twice the zoom: 1x, 2x, 4x (0: 1x unwatched). CPU is the
+// whole process's: the painter hands big copies to other threads.
 BENCHMARK(Frame)
     ->Arg(0)
     ->Arg(2)
     ->Arg(4)
     ->Arg(8)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("p99", P99);
 BENCHMARK(MessageFrame)
@@ -133,6 +135,7 @@ BENCHMARK(MessageFrame)
     ->Arg(4)
     ->Arg(8)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("p99", P99);
 BENCHMARK(NewScale)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
