@@ -133,7 +133,7 @@ void PictureBox::mouseMoveEvent(QMouseEvent*) {
   if (onHover) onHover();
 }
 
-void PlayField::paintEvent(QPaintEvent* e) {
+void PlayField::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const double dpr = devicePixelRatioF();
   const double scale = zoom * dpr;
@@ -143,18 +143,12 @@ void PlayField::paintEvent(QPaintEvent* e) {
   // window gets a straight copy instead of a blend of every pixel, every frame.
   const QImage& field = scale == 1 ? buffer_.img : large_.Field();
   QImage opaque(field.constBits(), field.width(), field.height(), field.bytesPerLine(), QImage::Format_RGB32);
-  opaque.setDevicePixelRatio(dpr);
-  const QRectF whole(0, 0, width(), height());
-  // Box by box: a copy clipped to one box is a plain copy of rows, where
-  // one clipped to the many boxes of a frame's changes is blended span by span.
-  for (const QRect& box : e->region()) {
-    p.setClipRect(box);
-    if (scale == 1) {
-      p.drawImage(0, 0, opaque);
-    } else {
-      p.drawImage(whole, opaque);
-    }
+  if (scale == 1) {
+    p.drawImage(0, 0, opaque);
+    return;
   }
+  opaque.setDevicePixelRatio(dpr);
+  p.drawImage(QRectF(0, 0, width(), height()), opaque);
 }
 
 void PlayField::ShowFrame() {

@@ -61,10 +61,7 @@ class GameCheckBox final : public QCheckBox {
 class PlayField final : public QWidget {
  public:
   PlayField(QWidget* parent, const Surface& buffer, HiResField& large)
-      : QWidget(parent), buffer_(buffer), large_(large) {
-    // Every pixel is drawn, opaque: nothing behind it needs painting first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
+      : QWidget(parent), buffer_(buffer), large_(large) {}
   double zoom = 1;
   // Repaints what the newest frame changed (nothing when no frame is new).
   void ShowFrame();

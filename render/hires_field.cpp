@@ -308,11 +308,8 @@ void HiResField::MaskOverField(const DrawCall& c, const QImage& src, const QRect
   }
   if (fresh.isEmpty()) return;
   QPainter& p = PainterOf(t);
-  // Box by box: a copy clipped to one box stays a plain copy.
-  for (const QRect& box : fresh) {
-    p.setClipRect(box);
-    p.drawImage(to, src, from);
-  }
+  p.setClipRegion(fresh);
+  p.drawImage(to, src, from);
   p.setClipping(false);
 }
 
