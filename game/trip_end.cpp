@@ -1,5 +1,6 @@
 // Judging a finished trip, and the ending after the last one.
 #include "game/game.h"
+#include "shop/items.h"
 
 namespace tw {
 
@@ -50,8 +51,8 @@ void Game::EndTrip() {
   }
   if (s.tripEarnings >= s.tripTarget) {
     s.money += s.tripEarnings;
-    for (int item : {kFishFood, kVitaminDrink, kMagicTimer, kPirateMap, kFridge, kLuckyCharm, kPearlCase})
-      s.inventory[static_cast<size_t>(item)].count = 0;
+    for (int item = 0; item < kItemCount; ++item)
+      if (IsOneTripItem(item)) s.inventory[static_cast<size_t>(item)].count = 0;
     splash.tag = "1";
   } else {
     splash.tag = "3";
