@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "sea/seabed.h"
 
 namespace tw {
 
@@ -15,15 +16,6 @@ void DrawBanner(Surfaces& g, int halfWidth) {
   if (halfWidth <= 0) return;
   BitBlt(g.bbuffer, kCentreX - halfWidth, kCentreY - 86, halfWidth, 172, g.bar, 0, 0);
   BitBlt(g.bbuffer, kCentreX, kCentreY - 86, halfWidth, 172, g.bar, 320 - halfWidth, 0);
-}
-
-// The seabed's treasures and junk earn no Fridge bonus.
-bool IsSeabedKindName(const std::string& name) {
-  static const char* const kNames[] = {"Golden ring", "Chest", "Silver ring", "Rock",        "Pearl",
-                                       "Anchor",      "Boot",  "Old radio",   "Ancient urn", "Vader doll"};
-  for (const char* n : kNames)
-    if (name == n) return true;
-  return false;
 }
 
 // A remark's place is kept as text; read back as a number.
@@ -72,7 +64,8 @@ void Game::DrawCatchMessage() {
   AlphaBlend(g.bbuffer, 8, 8, 100, 100, g.panel, 100 * s.cashBubbleCol, 100 * s.cashBubbleRow, s.cashMessageAlpha,
              kMagenta, true);
 
-  if (s.Count(kFridge) == 1 && !IsSeabedKindName(s.cashMessageText)) {
+  // The seabed's treasures and junk earn no Fridge bonus.
+  if (s.Count(kFridge) == 1 && !FindSeabedKind(s.cashMessageText)) {
     g.bbuffer.fontPoints = 12;
     g.bbuffer.foreColour = Rgb(0, 0, 128);
     g.bbuffer.textX = 105;

@@ -2,6 +2,7 @@
 // tests are pixel-exact: the tip must lie inside the cell and over a pixel
 // of the picture that is not the key colour.
 #include "game/game.h"
+#include "sea/seabed.h"
 
 namespace tw {
 
@@ -9,7 +10,10 @@ namespace {
 
 bool Opaque(int32_t pixel) { return pixel != -1 && pixel != kMagenta; }
 
-bool IsJunk(const std::string& name) { return name == "Boot" || name == "Rock" || name == "Anchor"; }
+bool IsJunk(const std::string& name) {
+  const SeabedKindRow* kind = FindSeabedKind(name);
+  return kind && kind->junk;
+}
 
 }  // namespace
 
@@ -83,7 +87,7 @@ void Game::CheckHarpoonHits() {
     if (SfxOn() && !item.hookSoundDone) {
       item.hookSoundDone = true;
       const uint32_t sound = IsJunk(item.name)           ? s.sounds.sndHitSimple
-                             : item.name == "Vader doll" ? s.sounds.sndEsb001
+                             : IsVaderDoll(item.name)      ? s.sounds.sndEsb001
                                                          : s.sounds.sndHarp;
       services_.sound.SamplePlay(sound);
     }

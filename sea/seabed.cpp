@@ -1,42 +1,16 @@
 // Treasures and junk on the seabed: the kinds, their placement at trip
 // start, their glints, and carrying a hooked one up.
+#include "sea/seabed.h"
+
 #include "game/game.h"
 
 namespace tw {
 
-namespace {
-
-struct KindRow {
-  const char* name;
-  const char* value;
-  int16_t rarity, cellCol, cellRow;
-  float weight;
-  bool glints, small;
-};
-
-// One kind per line, in catalogue order.
-// clang-format off
-constexpr KindRow kKinds[10] = {
-    {"Pearl", "750", 0, 9, 1, 1.0f, true, true},
-    {"Rock", "5", 40, 9, 0, 1.6f, false, false},
-    {"Chest", "250", 20, 9, 2, 1.6f, true, false},
-    {"Golden ring", "300", 20, 9, 3, 0.8f, true, true},
-    {"Silver ring", "200", 25, 9, 4, 0.8f, true, true},
-    {"Old radio", "350", 5, 8, 3, 1.3f, false, false},
-    {"Boot", "5", 20, 9, 5, 1.2f, false, false},
-    {"Anchor", "5", 20, 8, 5, 2.2f, false, false},
-    {"Ancient urn", "300", 10, 8, 4, 1.6f, false, false},
-    {"Vader doll", "1", -50, 8, 6, 1.4f, false, false},
-};
-// clang-format on
-
-}  // namespace
-
 void Game::BuildSeabedKinds() {
-  s.seabedKinds.assign(10, SeabedItem{});
+  s.seabedKinds.assign(kSeabedKindCount, SeabedItem{});
   const bool map = s.Count(kPirateMap) == 1;
-  for (size_t k = 0; k < 10; ++k) {
-    const KindRow& r = kKinds[k];
+  for (size_t k = 0; k < kSeabedKindCount; ++k) {
+    const SeabedKindRow& r = kSeabedKinds[k];
     SeabedItem& item = s.seabedKinds[k];
     item.name = r.name;
     item.value = r.value;
@@ -47,7 +21,7 @@ void Game::BuildSeabedKinds() {
     item.glints = r.glints;
     item.small = r.small;
   }
-  if (s.Count(kPearlCase) == 1) s.seabedKinds[0].value = "1500";
+  if (s.Count(kPearlCase) == 1) s.seabedKinds[kPearlKind].value = "1500";
   if (map) {
     s.seabedKinds[2].rarity = 30;
     s.seabedKinds[3].rarity = 30;
@@ -75,7 +49,7 @@ void Game::PlaceSeabedItems() {
     slot.y = 448;
     if (slot.glints) SetGlintStart(slot);
   };
-  items[0] = s.seabedKinds[0];
+  items[0] = s.seabedKinds[kPearlKind];
   items[0].y = 453;
   items[0].x = static_cast<int16_t>(s.clamX + 2);
   SetGlintStart(items[0]);
@@ -94,7 +68,7 @@ void Game::PlaceSeabedItems() {
   // brought anything up from the depths, carries the charm and no timer.
   if (s.tripNumber == 10 && s.Count(kLuckyCharm) == 1 && s.Count(kMagicTimer) == 0 && s.totalStuff == 0 &&
       items.size() > 1) {
-    items[1] = s.seabedKinds[9];
+    items[1] = s.seabedKinds[kVaderDollKind];
     items[1].x = static_cast<int16_t>(Floor(Rnd() * 640) - 32);
     items[1].y = 448;
   }
@@ -127,7 +101,7 @@ void Game::UpdateSeabedItems() {
         item.landSoundDone = true;
         services_.sound.SamplePlay(s.sounds.sndOutWater);
       }
-      if (item.name == "Vader doll") VaderDollReward();
+      if (IsVaderDoll(item.name)) VaderDollReward();
     }
   }
 }
