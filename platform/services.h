@@ -17,7 +17,23 @@ class TickSource {
 inline uint32_t Elapsed(uint32_t now, uint32_t since) { return now - since; }
 
 enum class Key { Left, Right, Space, Z, X, Enter, Up, A, S };
-inline constexpr int kKeyCount = 9;
+inline constexpr int kKeyCount = static_cast<int>(Key::S) + 1;
+
+// Every key with the name scripts and reports call it by, in the order of Key.
+struct KeyNameRow {
+  Key key;
+  const char* name;
+};
+inline constexpr KeyNameRow kKeyNameRows[kKeyCount] = {
+    {Key::Left, "left"}, {Key::Right, "right"}, {Key::Space, "space"}, {Key::Z, "z"}, {Key::X, "x"},
+    {Key::Enter, "enter"}, {Key::Up, "up"}, {Key::A, "a"}, {Key::S, "s"},
+};
+inline constexpr const char* KeyName(Key key) { return kKeyNameRows[static_cast<int>(key)].name; }
+static_assert([] {
+  for (int i = 0; i < kKeyCount; ++i)
+    if (static_cast<int>(kKeyNameRows[i].key) != i) return false;
+  return true;
+}());
 
 // Whether a key is held, as of the window events already processed.
 class KeyState {

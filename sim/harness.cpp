@@ -106,7 +106,7 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
     g.AnswerMessage(c.args[0] == "yes" ? Answer::Yes : c.args[0] == "no" ? Answer::No : Answer::Ok);
   } else if (c.verb == "down" || c.verb == "up") {
     for (const auto& k : c.args) {
-      int key = 0;
+      Key key = Key::Left;
       KeyByName(k, key);
       keys_.held[static_cast<size_t>(key)] = c.verb == "down";
     }

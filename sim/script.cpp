@@ -11,8 +11,6 @@ namespace tw {
 
 namespace {
 
-const char* const kKeyNames[] = {"left", "right", "space", "z", "x", "enter", "up", "a", "s"};
-
 bool ParseLong(const std::string& text, long& out, long lo, long hi) {
   const char* end = text.data() + text.size();
   const auto r = std::from_chars(text.data(), end, out);
@@ -48,10 +46,10 @@ bool IsNumberField(const std::string& name) {
   return found;
 }
 
-bool KeyByName(const std::string& name, int& key) {
-  for (int i = 0; i < 9; ++i)
-    if (name == kKeyNames[i]) {
-      key = i;
+bool KeyByName(const std::string& name, Key& key) {
+  for (const KeyNameRow& row : kKeyNameRows)
+    if (name == row.name) {
+      key = row.key;
       return true;
     }
   return false;
@@ -126,8 +124,12 @@ bool ParseScript(std::istream& in, std::vector<Command>& out, ScriptError& error
     } else if (v == "down" || v == "up") {
       if (c.args.empty()) return fail(v + " takes one or more keys");
       for (const auto& k : c.args) {
-        int key;
-        if (!KeyByName(k, key)) return fail("unknown key '" + k + "' (left right up space z x a s enter)");
+        Key key;
+        if (!KeyByName(k, key)) {
+          std::string known;
+          for (const KeyNameRow& row : kKeyNameRows) known += std::string(known.empty() ? "" : " ") + row.name;
+          return fail("unknown key '" + k + "' (" + known + ")");
+        }
       }
     } else if (v == "press") {
       if (!want(1) || c.args[0].size() != 1) return fail("press takes one character");

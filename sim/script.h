@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services.h"
+
 namespace tw {
 
 struct Command {
@@ -29,7 +31,7 @@ inline constexpr int kMaxLines = 1000000;
 // number and the reason.
 bool ParseScript(std::istream& in, std::vector<Command>& out, ScriptError& error);
 
-bool KeyByName(const std::string& name, int& key);
+bool KeyByName(const std::string& name, Key& key);
 
 // Whether `set` can write this field: a number at the top of the game state.
 bool IsNumberField(const std::string& name);
