@@ -73,67 +73,86 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
     note(what);
     refusals_.push_back("line " + std::to_string(c.line) + ": " + what);
   };
+  // Commands the script reader passed; one made by hand must still be a verb.
+  const VerbRow* row = FindVerb(c.verb);
+  if (!row) throw ScriptError{c.line, "unknown command '" + c.verb + "'"};
   std::string window, control;
-  if (c.verb == "click") {
-    target(window, control);
-    known(window, control);
-    if (!g.Click(window, control)) refused(window, control);
-  } else if (c.verb == "hover") {
-    target(window, control);
-    if (!control.empty()) known(window, control);
-    if (!g.Hover(window, control)) note("hover " + c.args[0] + " did nothing");
-  } else if (c.verb == "check") {
-    target(window, control);
-    known(window, control);
-    if (g.ui.Find(window)->Find(control)->kind != Kind::Check)
-      throw ScriptError{c.line, c.args[0] + " is not a check box"};
-    if (!g.SetCheck(window, control, static_cast<int>(c.number))) refused(window, control);
-  } else if (c.verb == "close") {
-    // The window's close box, as the player clicks it.
-    const Window& w = *g.ui.Find(c.args[0]);
-    const auto id = static_cast<WindowId>(&w - &g.ui[WindowId::splash]);
-    if (!g.CloseWindow(id)) {
-      const std::string what = "close " + c.args[0] + " refused: " +
-                               (w.visible ? "the window's way out is not open now" : "the window is not shown");
-      note(what);
-      refusals_.push_back("line " + std::to_string(c.line) + ": " + what);
+  switch (row->verb) {
+    case Verb::Click:
+      target(window, control);
+      known(window, control);
+      if (!g.Click(window, control)) refused(window, control);
+      break;
+    case Verb::Hover:
+      target(window, control);
+      if (!control.empty()) known(window, control);
+      if (!g.Hover(window, control)) note("hover " + c.args[0] + " did nothing");
+      break;
+    case Verb::Check:
+      target(window, control);
+      known(window, control);
+      if (g.ui.Find(window)->Find(control)->kind != Kind::Check)
+        throw ScriptError{c.line, c.args[0] + " is not a check box"};
+      if (!g.SetCheck(window, control, static_cast<int>(c.number))) refused(window, control);
+      break;
+    case Verb::Close: {
+      // The window's close box, as the player clicks it.
+      const Window& w = *g.ui.Find(c.args[0]);
+      const auto id = static_cast<WindowId>(&w - &g.ui[WindowId::splash]);
+      if (!g.CloseWindow(id)) {
+        const std::string what = "close " + c.args[0] + " refused: " +
+                                 (w.visible ? "the window's way out is not open now" : "the window is not shown");
+        note(what);
+        refusals_.push_back("line " + std::to_string(c.line) + ": " + what);
+      }
+      break;
     }
-  } else if (c.verb == "answer") {
-    if (!g.ui[WindowId::msgbox].visible) {
-      note("no message box is open");
-      throw ScriptError{c.line, "answer: no message box is open"};
-    }
-    g.AnswerMessage(c.args[0] == "yes" ? Answer::Yes : c.args[0] == "no" ? Answer::No : Answer::Ok);
-  } else if (c.verb == "down" || c.verb == "up") {
-    for (const auto& k : c.args) {
-      Key key = Key::Left;
-      KeyByName(k, key);
-      keys_.held[static_cast<size_t>(key)] = c.verb == "down";
-    }
-  } else if (c.verb == "press") {
-    if (!g.KeyPress(c.args[0][0])) note("press " + c.args[0] + " did nothing");
-  } else if (c.verb == "give") {
-    // As the special catch gives items: the derived values and the list follow.
-    g.s.inventory[static_cast<size_t>(c.number2)].count = static_cast<uint8_t>(c.number);
-    g.DeriveItemValues();
-    g.RefreshItemList();
-  } else if (c.verb == "set") {
-    // A shortcut past play that would take minutes: the field as the game
-    // would have left it, wrapped to its type.
-    GameState::Visit(g.s, [&](const char* field, auto& value) {
-      using T = std::remove_reference_t<decltype(value)>;
-      if constexpr (std::is_arithmetic_v<T>)
-        if (c.args[0] == field) value = static_cast<T>(c.number);
-    });
-  } else if (c.verb == "frames") {
-    for (long i = 0; i < c.number && !g.QuitRequested() && !(trace && !*trace); ++i) Advance(options_.frameMs, trace);
-  } else if (c.verb == "wait") {
-    Wait(static_cast<uint32_t>(c.number), trace);
-  } else if (c.verb == "snapshot") {
-    WriteTrace(trace, false);
-  } else if (c.verb == "dump") {
-    if (!g.surfaces().bbuffer.img.save(QString::fromStdString(c.args[0]), "PNG"))
-      throw ScriptError{c.line, "dump: could not write " + c.args[0]};
+    case Verb::Answer:
+      if (!g.ui[WindowId::msgbox].visible) {
+        note("no message box is open");
+        throw ScriptError{c.line, "answer: no message box is open"};
+      }
+      g.AnswerMessage(c.args[0] == "yes" ? Answer::Yes : c.args[0] == "no" ? Answer::No : Answer::Ok);
+      break;
+    case Verb::Down:
+    case Verb::Up:
+      for (const auto& k : c.args) {
+        Key key = Key::Left;
+        KeyByName(k, key);
+        keys_.held[static_cast<size_t>(key)] = row->verb == Verb::Down;
+      }
+      break;
+    case Verb::Press:
+      if (!g.KeyPress(c.args[0][0])) note("press " + c.args[0] + " did nothing");
+      break;
+    case Verb::Give:
+      // As the special catch gives items: the derived values and the list follow.
+      g.s.inventory[static_cast<size_t>(c.number2)].count = static_cast<uint8_t>(c.number);
+      g.DeriveItemValues();
+      g.RefreshItemList();
+      break;
+    case Verb::Set:
+      // A shortcut past play that would take minutes: the field as the game
+      // would have left it, wrapped to its type.
+      GameState::Visit(g.s, [&](const char* field, auto& value) {
+        using T = std::remove_reference_t<decltype(value)>;
+        if constexpr (std::is_arithmetic_v<T>)
+          if (c.args[0] == field) value = static_cast<T>(c.number);
+      });
+      break;
+    case Verb::Frames:
+      for (long i = 0; i < c.number && !g.QuitRequested() && !(trace && !*trace); ++i) Advance(options_.frameMs, trace);
+      break;
+    case Verb::Wait:
+      Wait(static_cast<uint32_t>(c.number), trace);
+      break;
+    case Verb::Snapshot:
+      WriteTrace(trace, false);
+      break;
+    case Verb::Dump:
+      if (!g.surfaces().bbuffer.img.save(QString::fromStdString(c.args[0]), "PNG"))
+        throw ScriptError{c.line, "dump: could not write " + c.args[0]};
+      break;
   }
 }
 

@@ -57,6 +57,118 @@ bool KeyByName(const std::string& name, Key& key) {
 
 namespace {
 
+// Every verb with what it takes: each reader checks a command's arguments,
+// fills in its numbers, and on a fault says why.
+bool Args(const Command& c, size_t n) { return c.args.size() == n; }
+
+bool Fail(std::string& why, const std::string& reason) {
+  why = reason;
+  return false;
+}
+
+bool ReadClick(Command& c, std::string& why) {
+  if (!Args(c, 1)) return Fail(why, "click takes one WINDOW.CONTROL");
+  return SplitTarget(c.args[0], true, why);
+}
+
+bool ReadHover(Command& c, std::string& why) {
+  if (!Args(c, 1)) return Fail(why, "hover takes WINDOW or WINDOW.CONTROL");
+  return SplitTarget(c.args[0], false, why);
+}
+
+bool ReadCheck(Command& c, std::string& why) {
+  if (!Args(c, 2)) return Fail(why, "check takes WINDOW.CONTROL and 0 or 1");
+  if (!SplitTarget(c.args[0], true, why)) return false;
+  if (!ParseLong(c.args[1], c.number, 0, 1)) return Fail(why, "check value must be 0 or 1, got '" + c.args[1] + "'");
+  return true;
+}
+
+bool ReadClose(Command& c, std::string& why) {
+  if (!Args(c, 1) || c.args[0].find('.') != std::string::npos) return Fail(why, "close takes one WINDOW");
+  return SplitTarget(c.args[0], false, why);
+}
+
+bool ReadAnswer(Command& c, std::string& why) {
+  if (!Args(c, 1) || (c.args[0] != "yes" && c.args[0] != "no" && c.args[0] != "ok"))
+    return Fail(why, "answer takes yes, no or ok");
+  return true;
+}
+
+bool ReadKeys(Command& c, std::string& why) {
+  if (c.args.empty()) return Fail(why, c.verb + " takes one or more keys");
+  for (const auto& k : c.args) {
+    Key key;
+    if (!KeyByName(k, key)) {
+      std::string known;
+      for (const KeyNameRow& row : kKeyNameRows) known += std::string(known.empty() ? "" : " ") + row.name;
+      return Fail(why, "unknown key '" + k + "' (" + known + ")");
+    }
+  }
+  return true;
+}
+
+bool ReadPress(Command& c, std::string& why) {
+  if (!Args(c, 1) || c.args[0].size() != 1) return Fail(why, "press takes one character");
+  return true;
+}
+
+bool ReadGive(Command& c, std::string& why) {
+  if (!Args(c, 2)) return Fail(why, "give takes ITEM COUNT");
+  if (!ParseLong(c.args[0], c.number2, 0, 16)) return Fail(why, "item must be 0..16, got '" + c.args[0] + "'");
+  // A player owns at most one of each item and three depth charges.
+  const long most = c.number2 == 8 ? 3 : 1;
+  if (!ParseLong(c.args[1], c.number, 0, most))
+    return Fail(why, "count of item " + c.args[0] + " must be 0.." + std::to_string(most) + ", got '" + c.args[1] + "'");
+  return true;
+}
+
+bool ReadSet(Command& c, std::string& why) {
+  if (!Args(c, 2)) return Fail(why, "set takes FIELD VALUE");
+  if (!IsNumberField(c.args[0])) return Fail(why, "set: '" + c.args[0] + "' is not a number field of the game state");
+  if (!ParseLong(c.args[1], c.number, -2147483648L, 4294967295L))
+    return Fail(why, "set: value must be a whole number, got '" + c.args[1] + "'");
+  return true;
+}
+
+bool ReadFrames(Command& c, std::string& why) {
+  if (!Args(c, 1) || !ParseLong(c.args[0], c.number, 0, 100000000))
+    return Fail(why, "frames takes a count from 0 to 100000000");
+  return true;
+}
+
+bool ReadWait(Command& c, std::string& why) {
+  if (!Args(c, 1) || !ParseLong(c.args[0], c.number, 0, 4294967295L)) return Fail(why, "wait takes milliseconds");
+  return true;
+}
+
+bool ReadSnapshot(Command& c, std::string& why) {
+  if (!Args(c, 0)) return Fail(why, "snapshot takes no arguments");
+  return true;
+}
+
+bool ReadDump(Command& c, std::string& why) {
+  if (!Args(c, 1)) return Fail(why, "dump takes a file name");
+  return true;
+}
+
+const VerbRow kVerbs[] = {
+    {"click", Verb::Click, ReadClick},  {"hover", Verb::Hover, ReadHover},    {"check", Verb::Check, ReadCheck},
+    {"close", Verb::Close, ReadClose},  {"answer", Verb::Answer, ReadAnswer}, {"down", Verb::Down, ReadKeys},
+    {"up", Verb::Up, ReadKeys},         {"press", Verb::Press, ReadPress},    {"give", Verb::Give, ReadGive}, {"set", Verb::Set, ReadSet},
+    {"frames", Verb::Frames, ReadFrames}, {"wait", Verb::Wait, ReadWait},     {"snapshot", Verb::Snapshot, ReadSnapshot},
+    {"dump", Verb::Dump, ReadDump},
+};
+
+}  // namespace
+
+const VerbRow* FindVerb(const std::string& name) {
+  for (const VerbRow& row : kVerbs)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+namespace {
+
 // One line, without its end; false at the end of the input. A line longer
 // than `most` is cut there and `tooLong` set, so that endless input cannot
 // take all the memory.
@@ -98,64 +210,11 @@ bool ParseScript(std::istream& in, std::vector<Command>& out, ScriptError& error
     c.line = lineNo;
     if (!(words >> c.verb) || c.verb[0] == '#') continue;
     for (std::string w; words >> w;) c.args.push_back(w);
-    auto fail = [&](const std::string& why) {
+    const VerbRow* row = FindVerb(c.verb);
+    std::string why = "unknown command '" + c.verb + "'";
+    if (!row || !row->read(c, why)) {
       error = {lineNo, why};
       return false;
-    };
-    auto want = [&](size_t n) { return c.args.size() == n; };
-    std::string why;
-    const std::string& v = c.verb;
-    if (v == "click") {
-      if (!want(1)) return fail("click takes one WINDOW.CONTROL");
-      if (!SplitTarget(c.args[0], true, why)) return fail(why);
-    } else if (v == "hover") {
-      if (!want(1)) return fail("hover takes WINDOW or WINDOW.CONTROL");
-      if (!SplitTarget(c.args[0], false, why)) return fail(why);
-    } else if (v == "check") {
-      if (!want(2)) return fail("check takes WINDOW.CONTROL and 0 or 1");
-      if (!SplitTarget(c.args[0], true, why)) return fail(why);
-      if (!ParseLong(c.args[1], c.number, 0, 1)) return fail("check value must be 0 or 1, got '" + c.args[1] + "'");
-    } else if (v == "close") {
-      if (!want(1) || c.args[0].find('.') != std::string::npos) return fail("close takes one WINDOW");
-      if (!SplitTarget(c.args[0], false, why)) return fail(why);
-    } else if (v == "answer") {
-      if (!want(1) || (c.args[0] != "yes" && c.args[0] != "no" && c.args[0] != "ok"))
-        return fail("answer takes yes, no or ok");
-    } else if (v == "down" || v == "up") {
-      if (c.args.empty()) return fail(v + " takes one or more keys");
-      for (const auto& k : c.args) {
-        Key key;
-        if (!KeyByName(k, key)) {
-          std::string known;
-          for (const KeyNameRow& row : kKeyNameRows) known += std::string(known.empty() ? "" : " ") + row.name;
-          return fail("unknown key '" + k + "' (" + known + ")");
-        }
-      }
-    } else if (v == "press") {
-      if (!want(1) || c.args[0].size() != 1) return fail("press takes one character");
-    } else if (v == "give") {
-      if (!want(2)) return fail("give takes ITEM COUNT");
-      if (!ParseLong(c.args[0], c.number2, 0, 16)) return fail("item must be 0..16, got '" + c.args[0] + "'");
-      // A player owns at most one of each item and three depth charges.
-      const long most = c.number2 == 8 ? 3 : 1;
-      if (!ParseLong(c.args[1], c.number, 0, most))
-        return fail("count of item " + c.args[0] + " must be 0.." + std::to_string(most) + ", got '" + c.args[1] + "'");
-    } else if (v == "set") {
-      if (!want(2)) return fail("set takes FIELD VALUE");
-      if (!IsNumberField(c.args[0])) return fail("set: '" + c.args[0] + "' is not a number field of the game state");
-      if (!ParseLong(c.args[1], c.number, -2147483648L, 4294967295L))
-        return fail("set: value must be a whole number, got '" + c.args[1] + "'");
-    } else if (v == "frames") {
-      if (!want(1) || !ParseLong(c.args[0], c.number, 0, 100000000))
-        return fail("frames takes a count from 0 to 100000000");
-    } else if (v == "wait") {
-      if (!want(1) || !ParseLong(c.args[0], c.number, 0, 4294967295L)) return fail("wait takes milliseconds");
-    } else if (v == "snapshot") {
-      if (!want(0)) return fail("snapshot takes no arguments");
-    } else if (v == "dump") {
-      if (!want(1)) return fail("dump takes a file name");
-    } else {
-      return fail("unknown command '" + v + "'");
     }
     out.push_back(c);
   }

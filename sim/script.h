@@ -36,4 +36,17 @@ bool KeyByName(const std::string& name, Key& key);
 // Whether `set` can write this field: a number at the top of the game state.
 bool IsNumberField(const std::string& name);
 
+enum class Verb { Click, Hover, Check, Close, Answer, Down, Up, Press, Give, Set, Frames, Wait, Snapshot, Dump };
+
+// A verb of the script: its name, and the reader that checks its arguments
+// (false with the reason when they are wrong).
+struct VerbRow {
+  const char* name;
+  Verb verb;
+  bool (*read)(Command& c, std::string& why);
+};
+
+// The verb called `name`, or null.
+const VerbRow* FindVerb(const std::string& name);
+
 }  // namespace tw
