@@ -1,5 +1,6 @@
 // The bank of sound effects, the jukebox and the sound of the game window.
 #include "game/game.h"
+#include "shop/items.h"
 
 namespace tw {
 
@@ -61,7 +62,7 @@ void Game::JukeboxClick(int track) {
 }
 
 void Game::ActivateForm1() {
-  const bool engine = s.Count(kOutboardEngine) + s.Count(kOutboardEngine2) > 0;
+  const bool engine = OwnsEngine(s);
   if (engine) {
     StopSound(s.sounds.sndEngine);
     StopSound(s.sounds.sndEngineMoving);
@@ -102,7 +103,7 @@ void Game::ActivateForm1() {
 
 void Game::DeactivateForm1() {
   StopSound(s.sounds.sndSea);
-  if (s.Count(kOutboardEngine) + s.Count(kOutboardEngine2) > 0) {
+  if (OwnsEngine(s)) {
     StopSound(s.sounds.sndEngine);
     StopSound(s.sounds.sndEngineMoving);
   }

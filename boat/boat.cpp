@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "shop/items.h"
 
 namespace tw {
 
@@ -14,8 +15,6 @@ constexpr float kSlowSpeed = 0.9f;
 constexpr int kBoatRestY = 83;
 
 bool Held(int32_t key) { return key < 0; }
-
-float Sgn(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
 }  // namespace
 
@@ -86,7 +85,7 @@ void Game::HandleInput() {
   s.boatSpeed -= Sgn(s.boatSpeed) * 0.5f;
   if (std::abs(s.boatSpeed) < 0.2f) s.boatSpeed = 0;
 
-  if (SfxOn() && s.Count(kOutboardEngine) + s.Count(kOutboardEngine2) > 0) {
+  if (SfxOn() && OwnsEngine(s)) {
     if (s.boatSpeed != 0 && s.engineMoving == 0) {
       s.engineMoving = 1;
       StopSound(s.sounds.sndEngine);

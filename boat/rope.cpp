@@ -10,8 +10,6 @@ namespace {
 // How far the middle of the rope hangs below the straight line while idle.
 constexpr float kIdleSag = 24;
 
-float Sgn(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
-
 // Moves one coordinate at most `step` toward its target, then snaps onto it
 // once within a step.
 void Approach(float& value, float target, float step) {

@@ -201,5 +201,7 @@ int16_t ToInteger(double v);
 int32_t ToLong(double v);
 // Int(): the floor.
 int32_t Floor(double v);
+// Sgn(): -1, 0 or 1.
+inline float Sgn(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
 }  // namespace tw

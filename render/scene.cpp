@@ -2,6 +2,7 @@
 // purely visual counters that move with it (waves, engine, swim frames,
 // the player's pupils).
 #include "game/game.h"
+#include "shop/items.h"
 
 namespace tw {
 
@@ -14,8 +15,6 @@ constexpr int32_t kWaveColour = 1 + 256 * 184 + 65536 * 254;
 
 // Positions held as singles are rounded halves to even when drawn.
 inline int Px(double v) { return ToLong(v); }
-
-bool EngineOwned(const GameState& s) { return s.Count(kOutboardEngine) + s.Count(kOutboardEngine2) > 0; }
 
 // The normal pictures of the player and the handle, or the electrocuted
 // ones while a shock flickers.
@@ -82,7 +81,7 @@ void Game::RenderFrame() {
   AdvanceWaves(*this);
   DrawBackWaves(g, s);
 
-  if (EngineOwned(s)) {
+  if (OwnsEngine(s)) {
     s.engineFrame = static_cast<int16_t>(s.engineFrame == 0 ? 1 : 0);
     const int k = 2 * s.Count(kOutboardEngine2) + s.engineFrame;
     FastMask(g.bbuffer, Px(s.boatX - 16), Px(s.boatY + 14), 25, 45, g.enginedata, 25 * k, 0, g.enginemask, 25 * k, 0);
@@ -93,7 +92,7 @@ void Game::RenderFrame() {
   DrawFrontWaves(g, s);
 
   // Spray behind the stern while the engine runs fast.
-  if (EngineOwned(s) && (s.keyZ < 0 || s.keyX < 0)) {
+  if (OwnsEngine(s) && (s.keyZ < 0 || s.keyX < 0)) {
     const int n = 11 + 5 * s.Count(kOutboardEngine2);
     for (int i = 0; i < n; ++i) {
       const double r1 = Rnd();

@@ -74,6 +74,8 @@ bool IsOneTripItem(int item) {
   }
 }
 
+bool OwnsEngine(const GameState& s) { return s.Count(kOutboardEngine) + s.Count(kOutboardEngine2) > 0; }
+
 void Game::InitItemCatalogue() {
   for (size_t i = 0; i < 17; ++i) {
     s.inventory[i].price = kCatalogue[i].price;

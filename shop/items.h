@@ -3,6 +3,8 @@
 
 namespace tw {
 
+struct GameState;
+
 struct CatalogueEntry {
   const char* name;
   const char* shopTitle;
@@ -15,5 +17,8 @@ extern const char* const kShopTitles[17];
 
 // One-trip items, used up when a trip is won.
 bool IsOneTripItem(int item);
+
+// Either outboard engine: the boat then has its engine sound and picture.
+bool OwnsEngine(const GameState& s);
 
 }  // namespace tw
