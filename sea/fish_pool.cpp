@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sea/fish_pool.h"
+
 #include "game/game.h"
 
 namespace tw {
@@ -21,12 +23,14 @@ void Game::SpawnFish(int slot, int species) {
   // Entering from the right means swimming left, drawn from the mirrored sheet.
   const int sign = kFieldW - f.x > 0 ? 1 : (kFieldW - f.x < 0 ? -1 : 0);
   f.speed = static_cast<int16_t>(f.speed * sign);
-  if (f.speed < 0) {
-    const int mirror = 9 - 7 * f.sheet;
-    f.cellCol = static_cast<uint8_t>(mirror - f.cellCol);
-    f.hookedCol = static_cast<int16_t>(mirror - f.hookedCol);
-    f.facingLeft = 1;
-  }
+  if (f.speed < 0) FaceLeft(f);
+}
+
+void FaceLeft(Fish& f) {
+  const int mirror = 9 - 7 * f.sheet;
+  f.cellCol = static_cast<uint8_t>(mirror - f.cellCol);
+  f.hookedCol = static_cast<int16_t>(mirror - f.hookedCol);
+  f.facingLeft = 1;
 }
 
 void Game::UpdateSeaLife() {

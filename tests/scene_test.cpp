@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "sea/fish_pool.h"
 #include "tests/fixture.h"
 #include "tests/render_probe.h"
 
@@ -56,12 +57,7 @@ class SceneTest : public GameTest {
     f = SpeciesNamed(st(), species);
     f.x = static_cast<int16_t>(x);
     f.y = static_cast<int16_t>(y);
-    if (left) {
-      const int mirror = f.sheet == 0 ? 9 : 2;
-      f.cellCol = static_cast<uint8_t>(mirror - f.cellCol);
-      f.hookedCol = static_cast<int16_t>(mirror - f.hookedCol);
-      f.facingLeft = 1;
-    }
+    if (left) FaceLeft(f);
     return f;
   }
   Surfaces& g() { return game().surfaces(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/imaging.h"
+#include "sea/fish_pool.h"
 #include "sim/harness.h"
 #include "tests/fixture.h"
 
@@ -63,11 +64,8 @@ class SeaTest : public ::testing::Test {
     f.x = static_cast<int16_t>(x);
     f.y = static_cast<int16_t>(y);
     if (left) {
-      const int mirror = 9 - 7 * f.sheet;
       f.speed = static_cast<int16_t>(-f.speed);
-      f.cellCol = static_cast<uint8_t>(mirror - f.cellCol);
-      f.hookedCol = static_cast<int16_t>(mirror - f.hookedCol);
-      f.facingLeft = 1;
+      FaceLeft(f);
     }
     return f;
   }
