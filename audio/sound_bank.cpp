@@ -1,4 +1,5 @@
 // The bank of sound effects, the jukebox and the sound of the game window.
+#include "assets/sound/sound_bank_table.h"
 #include "game/game.h"
 #include "shop/items.h"
 
@@ -12,31 +13,10 @@ void Game::LoadSoundBank() {
     uint32_t* handle;
     bool loop;
   };
-  const Entry bank[] = {
-      {"harp_fire.wav", &b.sndHarpFire[0], false},
-      {"harp_fire2.wav", &b.sndHarpFire[1], false},
-      {"harp_fire3.wav", &b.sndHarpFire[2], false},
-      {"boom.wav", &b.sndBoom, false},
-      {"bomb_beep.wav", &b.sndBombBeep, false},
-      {"sea.wav", &b.sndSea, true},
-      {"cash.wav", &b.sndCash, false},
-      {"dolphin_caught.wav", &b.sndDolphinCaught, false},
-      {"engine.wav", &b.sndEngine, true},
-      {"engine_moving.wav", &b.sndEngineMoving, true},
-      {"boing.wav", &b.sndBoing, false},
-      {"hit.wav", &b.sndHit, false},
-      {"harp.wav", &b.sndHarp, false},
-      {"outwater.wav", &b.sndOutWater, false},
-      {"hit_simple.wav", &b.sndHitSimple, false},
-      {"splash.wav", &b.sndSplash, false},
-      {"applause.wav", &b.sndApplause, false},
-      {"boo.wav", &b.sndBoo, false},
-      {"volt.wav", &b.sndVolt, false},
-      {"horn.wav", &b.sndHorn, false},
-      {"fanfare.wav", &b.sndFanfare, false},
-      {"ESB001.wav", &b.sndEsb001, false},
-      {"STW03.wav", &b.sndStw03, false},
-  };
+  // The files and their handles are the sound table's (assets/sound/levels.txt).
+#define TIDEWAKE_BANK_ENTRY(file, handle, loops) {file, &b.handle, loops},
+  const Entry bank[] = {TIDEWAKE_SOUND_BANK(TIDEWAKE_BANK_ENTRY)};
+#undef TIDEWAKE_BANK_ENTRY
   for (const Entry& e : bank) *e.handle = out.SampleLoad(MusicPath(e.file), e.loop);
 }
 

@@ -35,9 +35,17 @@ struct LevelClass {
   bool loops = false;
 };
 
+// A file of the game: its class and how long it may last.
+struct SoundRow {
+  std::string file;
+  std::string cls;
+  double minSeconds = 0;
+  double maxSeconds = 0;
+};
+
 struct LevelTable {
   std::map<std::string, LevelClass> classes;
-  std::vector<std::pair<std::string, std::string>> sounds;  // file, class
+  std::vector<SoundRow> sounds;
   double tolerance = 0;
   double ceiling = 0;
 };
@@ -63,9 +71,11 @@ bool ReadLevels(const std::string& path, LevelTable& table, std::string& error) 
            (kind == "loop" || kind == "once") && play > 0 && play <= 100;
       if (ok) table.classes[name] = {measure[0], target, 20 * std::log10(play / 100), kind == "loop"};
     } else if (key == "sound") {
-      std::string file, cls;
-      ok = bool(words >> file >> cls) && table.classes.count(cls) == 1;
-      if (ok) table.sounds.emplace_back(file, cls);
+      SoundRow row;
+      std::string handle;
+      ok = bool(words >> row.file >> row.cls >> row.minSeconds >> row.maxSeconds >> handle) &&
+           table.classes.count(row.cls) == 1 && row.minSeconds < row.maxSeconds;
+      if (ok) table.sounds.push_back(row);
     } else if (key == "tolerance") {
       ok = bool(words >> table.tolerance) && table.tolerance > 0;
     } else if (key == "ceiling") {
@@ -144,30 +154,6 @@ class SoundFiles : public ::testing::Test {
   }
 };
 
-struct EffectCase {
-  const char* file;
-  double minSeconds;
-  double maxSeconds;
-  bool loops;
-};
-
-// Durations by kind: quick shots, longer crowd and victory sounds, loops of
-// a few seconds, and the fuse beep that must outlast the 2.5 s fuse.
-const EffectCase kEffects[] = {
-    {"harp_fire.wav", 0.15, 1.5, false},  {"harp_fire2.wav", 0.15, 1.5, false},
-    {"harp_fire3.wav", 0.15, 1.5, false}, {"boom.wav", 0.8, 3.0, false},
-    {"bomb_beep.wav", 2.3, 3.0, false},   {"sea.wav", 2.0, 6.5, true},
-    {"cash.wav", 0.3, 2.0, false},        {"dolphin_caught.wav", 0.5, 3.5, false},
-    {"engine.wav", 1.0, 6.5, true},       {"engine_moving.wav", 1.0, 6.5, true},
-    {"boing.wav", 0.2, 1.5, false},       {"hit.wav", 0.1, 1.0, false},
-    {"harp.wav", 0.5, 3.0, false},        {"outwater.wav", 0.2, 1.5, false},
-    {"hit_simple.wav", 0.1, 1.0, false},  {"splash.wav", 0.3, 1.5, false},
-    {"applause.wav", 2.0, 5.5, false},    {"boo.wav", 1.5, 5.5, false},
-    {"volt.wav", 0.2, 1.5, false},        {"horn.wav", 0.8, 2.5, false},
-    {"fanfare.wav", 2.0, 5.5, false},     {"ESB001.wav", 1.0, 3.0, false},
-    {"STW03.wav", 1.0, 4.0, false},
-};
-
 // The seam of a loop: the step from its last frame to its first must look
 // like any other step in the file (no click), and the level just before and
 // just after the wrap must match (no jump in loudness, no gap).
@@ -196,8 +182,16 @@ void ExpectSeamless(const Pcm& pcm, const std::string& name, double rmsTolerance
   EXPECT_NEAR(head, tail, std::max(rmsToleranceDb, stepElsewhere + 1.0)) << name << " jumps in level at the loop point";
 }
 
+const LevelTable& Levels();
+
+bool IsMusic(const SoundRow& row) { return row.file.size() > 4 && row.file.substr(row.file.size() - 4) == ".mp3"; }
+
+// Durations come from the table: quick shots, longer crowd and victory
+// sounds, loops of a few seconds, and the fuse beep that must outlast the
+// 2.5 s fuse.
 TEST_F(SoundFiles, EffectsDecodeAtTheCommonLevelAndSoundAtOnce) {
-  for (const EffectCase& e : kEffects) {
+  for (const SoundRow& e : Levels().sounds) {
+    if (IsMusic(e)) continue;
     SCOPED_TRACE(e.file);
     Pcm pcm;
     ASSERT_TRUE(Decode(PathOf(e.file), pcm)) << Mix_GetError();
@@ -205,37 +199,34 @@ TEST_F(SoundFiles, EffectsDecodeAtTheCommonLevelAndSoundAtOnce) {
     EXPECT_LE(pcm.Seconds(), e.maxSeconds);
     // Heard the moment it is played: something within the first 10 ms.
     EXPECT_GT(pcm.RmsDb(0, pcm.rate / 100), -60);
-    if (e.loops) ExpectSeamless(pcm, e.file, 3.0);
+    if (Levels().classes.at(e.cls).loops) ExpectSeamless(pcm, e.file, 3.0);
   }
 }
 
-TEST_F(SoundFiles, JukeboxTracksLoopWithoutAGap) {
-  for (const char* name : {"T1.mp3", "T2.mp3", "T3.mp3"}) {
-    SCOPED_TRACE(name);
-    Mix_Music* music = Mix_LoadMUS(PathOf(name).c_str());
+// The jukebox tracks loop without a gap; the ending tune plays once.
+TEST_F(SoundFiles, MusicLastsItsTimeAndTheJukeboxLoopsWithoutAGap) {
+  int tunes = 0;
+  for (const SoundRow& m : Levels().sounds) {
+    if (!IsMusic(m)) continue;
+    SCOPED_TRACE(m.file);
+    ++tunes;
+    Mix_Music* music = Mix_LoadMUS(PathOf(m.file).c_str());
     ASSERT_NE(music, nullptr) << Mix_GetError();
+    EXPECT_EQ(Mix_GetMusicType(music), MUS_MP3);
     const double seconds = Mix_MusicDuration(music);
     Mix_FreeMusic(music);
-    EXPECT_GE(seconds, 60.0);
-    EXPECT_LE(seconds, 120.0);
+    EXPECT_GE(seconds, m.minSeconds);
+    EXPECT_LE(seconds, m.maxSeconds);
+    if (!Levels().classes.at(m.cls).loops) continue;
 
     Pcm pcm;
-    ASSERT_TRUE(Decode(PathOf(name), pcm)) << Mix_GetError();
+    ASSERT_TRUE(Decode(PathOf(m.file), pcm)) << Mix_GetError();
     EXPECT_NEAR(pcm.Seconds(), seconds, 0.05);
     // Music notes start and stop at the loop point, so allow more change in
     // level there than for the steady effect loops.
-    ExpectSeamless(pcm, name, 12.0);
+    ExpectSeamless(pcm, m.file, 12.0);
   }
-}
-
-TEST_F(SoundFiles, EndingTuneLastsAboutHalfAMinute) {
-  Mix_Music* music = Mix_LoadMUS(PathOf("end.mp3").c_str());
-  ASSERT_NE(music, nullptr) << Mix_GetError();
-  EXPECT_EQ(Mix_GetMusicType(music), MUS_MP3);
-  const double seconds = Mix_MusicDuration(music);
-  Mix_FreeMusic(music);
-  EXPECT_GE(seconds, 25.0);
-  EXPECT_LE(seconds, 40.0);
+  EXPECT_GT(tunes, 0) << "no music in the table";
 }
 
 // Every file's loudness, measured once, as the player hears it: the class's
@@ -261,7 +252,8 @@ const std::map<std::string, Heard>& MeasureAll() {
   static std::map<std::string, Heard> heard;
   if (!heard.empty()) return heard;
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-  for (const auto& [file, cls] : Levels().sounds) {
+  for (const SoundRow& row : Levels().sounds) {
+    const std::string& file = row.file;
     std::string wavPath = g_musicDir;
     wavPath.append("/").append(file);
     Mix_Chunk* chunk = Mix_LoadWAV(wavPath.c_str());
@@ -274,8 +266,8 @@ const std::map<std::string, Heard>& MeasureAll() {
     pcm.samples.assign(data, data + chunk->alen / sizeof(int16_t));
     Mix_FreeChunk(chunk);
     Heard h;
-    h.cls = cls;
-    h.level = Levels().classes.at(cls);
+    h.cls = row.cls;
+    h.level = Levels().classes.at(row.cls);
     h.file = pcm.Loudness(h.level.loops);
     h.moment = h.file.momentaryMax + h.level.playDb;
     h.highPass = h.file.highPassMax + h.level.playDb;
@@ -291,7 +283,9 @@ TEST(LevelTable, RefusesLinesItCannotRead) {
       "class shot M -14 100\n",                          // no kind
       "class shot X -14 100 once\n",                     // no such measure
       "class shot M -14 0 once\n",                       // played at no volume
-      "class shot M -14 100 once\nsound a.wav shoot\n",  // a class that is not there
+      "class shot M -14 100 once\nsound a.wav shoot 0.1 1 -\n",  // a class that is not there
+      "class shot M -14 100 once\nsound a.wav shot 0.1\n",       // no longest time nor handle
+      "class shot M -14 100 once\nsound a.wav shot 2 1 -\n",     // shorter at most than at least
       "clas shot M -14 100 once\n",                      // a word it does not know
       "tolerance 1.0\nceiling -1\n",                     // no sounds at all
   };
