@@ -6,7 +6,10 @@
 
 namespace tw {
 
-Harness::Harness(const HarnessOptions& options, Surfaces& surfaces) : options_(options), random_(options.seed) {
+Harness::Harness(const HarnessOptions& options, Surfaces& surfaces) : Harness(options, surfaces, seeded_) {}
+
+Harness::Harness(const HarnessOptions& options, Surfaces& surfaces, Random& random)
+    : options_(options), seeded_(options.seed), random_(random) {
   tick_.now = options.startTick;
   game_ = std::make_unique<Game>(Services{tick_, keys_, random_, sound_, surfaces, options.programFolder});
   game_->ProgramStart();

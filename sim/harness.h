@@ -39,6 +39,9 @@ struct HarnessOptions {
 class Harness {
  public:
   Harness(const HarnessOptions& options, Surfaces& surfaces);
+  // The same with another random source (a test's scripted one); the seed
+  // is then that source's business.
+  Harness(const HarnessOptions& options, Surfaces& surfaces, Random& random);
 
   Game& game() { return *game_; }
   FakeTick& tick() { return tick_; }
@@ -64,7 +67,8 @@ class Harness {
   HarnessOptions options_;
   FakeTick tick_;
   FakeKeys keys_;
-  SeededRandom random_;
+  SeededRandom seeded_;
+  Random& random_;
   RecordingSoundOutput sound_;
   std::unique_ptr<Game> game_;
   std::vector<std::string> refusals_;  // clicks refused since the last trace line

@@ -46,8 +46,6 @@ class BoatTest : public GameTest {
     Hold(keys, false);
   }
 
-  void SetSfx(bool on) { game().ui[WindowId::opts]["sfx_on"].checked = on ? 1 : 0; }
-
   // Runs n frames 25 ms apart, keeping what they played (the harness hands
   // each frame's sound calls to the trace and drops them when there is none).
   void Frames(int n) {

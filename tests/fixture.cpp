@@ -18,7 +18,8 @@ HarnessOptions DefaultOptions() {
   return o;
 }
 
-GameTest::GameTest() : surfaces_(LoadedSurfaces()), harness_(DefaultOptions(), surfaces_) {}
+GameTest::GameTest(const HarnessOptions& options)
+    : surfaces_(LoadedSurfaces()), random_(options.seed), harness_(options, surfaces_, random_) {}
 
 void GameTest::NewGame() { ASSERT_TRUE(game().Click("splash", "cmdnew")); }
 

@@ -13,11 +13,11 @@ class ClamTest : public SeaTest {
     st().clamFrame = 0;
     st().clamCount = 0;
     st().clamWait = 150;
-    st().clamTick = tick_.now;
+    st().clamTick = tick().now;
   }
   // One step 51 ms after the last; returns the opening afterwards.
   int Step() {
-    tick_.now += 51;
+    tick().now += 51;
     game().AnimateClam();
     return st().clamFrame;
   }
@@ -57,14 +57,14 @@ TEST_F(ClamTest, TheNextRestIsDrawnWhenTheCycleStarts) {
 
 TEST_F(ClamTest, AStepNeedsMoreThanFiftyMillisecondsAndNeverCatchesUp) {
   st().clamState = 4;  // opening wide
-  tick_.now += 50;
+  tick().now += 50;
   game().AnimateClam();
   EXPECT_EQ(st().clamFrame, 0);
-  tick_.now += 1;
+  tick().now += 1;
   game().AnimateClam();
   EXPECT_EQ(st().clamFrame, 1);
-  EXPECT_EQ(st().clamTick, tick_.now);
-  tick_.now += 500;  // a slow frame
+  EXPECT_EQ(st().clamTick, tick().now);
+  tick().now += 500;  // a slow frame
   game().AnimateClam();
   EXPECT_EQ(st().clamFrame, 2);
   game().AnimateClam();  // same moment: nothing
@@ -73,10 +73,10 @@ TEST_F(ClamTest, AStepNeedsMoreThanFiftyMillisecondsAndNeverCatchesUp) {
 
 TEST_F(ClamTest, StepsKeepComingAcrossTheTickCounterWrap) {
   st().clamState = 4;
-  tick_.now = 0xFFFFFFF0u;
-  st().clamTick = tick_.now;
+  tick().now = 0xFFFFFFF0u;
+  st().clamTick = tick().now;
   EXPECT_EQ(Step(), 1);  // the tick is now 35, past the wrap
-  EXPECT_LT(tick_.now, 100u);
+  EXPECT_LT(tick().now, 100u);
   EXPECT_EQ(Step(), 2);
 }
 

@@ -142,7 +142,7 @@ TEST_F(HitsTest, ArmourBouncesWithoutTheMeteorHarpoonAndTheBigSharkAlways) {
     SCOPED_TRACE("species " + std::to_string(c.species) + " meteor " + std::to_string(c.meteor));
     BuildSea(20, 3, 3);
     Item(kMeteorHarpoon, c.meteor);
-    Sfx(c.sfx);
+    SetSfx(c.sfx);
     st().harpoonState = HarpoonState::Descending;
     Fish& target = Place(0, c.species, 200, 300);
     Fish& behind = Place(1, 1, 200, 300);

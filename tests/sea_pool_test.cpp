@@ -243,7 +243,7 @@ TEST_F(PoolTest, ACreatureAboveTheBoatLineLandsWithOneSound) {
   for (const Case& c : {Case{148, true, true}, Case{149, true, false}, Case{148, false, true}}) {
     SCOPED_TRACE("tip " + std::to_string(c.tipY) + (c.sfx ? " sfx" : " quiet"));
     BuildSea(1, 1);
-    Sfx(c.sfx);
+    SetSfx(c.sfx);
     Fish& f = Place(0, 1, 200, 300);
     f.hooked = true;
     st().boatY = 83;

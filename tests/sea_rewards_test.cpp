@@ -154,13 +154,13 @@ TEST_F(DollTest, LandingTheDollHandsOutEveryItemAndTwentySeconds) {
 }
 
 TEST_F(DollTest, TheEngineStartsOnlyIfIdleAndOnlyWithSound) {
-  sound_.SamplePlay(st().sounds.sndEngine);  // already idling
+  harness().sound().SamplePlay(st().sounds.sndEngine);  // already idling
   Sounds();
   game().UpdateSeaLife();
   EXPECT_EQ(Sounds(), (std::vector<std::string>{"play outwater.wav", "play STW03.wav"}));
 
   SetUp();
-  Sfx(false);
+  SetSfx(false);
   game().UpdateSeaLife();
   EXPECT_TRUE(doll_->landed);
   EXPECT_TRUE(Sounds().empty());
