@@ -7,9 +7,12 @@
 #include <QSvgRenderer>
 #include <QTextStream>
 #include <atomic>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "shop/shop_layout.h"
 
 namespace tw {
 
@@ -81,7 +84,20 @@ std::vector<PictureEntry> PictureList() {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     PictureEntry entry;
-    if (!(words >> entry.name >> entry.width >> entry.height >> entry.mode)) continue;
+    std::string size;
+    if (!(words >> entry.name >> size)) continue;
+    if (size == "onshop") {
+      // A shop item is cut from the shop scene where the shop's layout stands it.
+      size_t item = kShopItemCount;
+      if (entry.name.rfind("item", 0) == 0) item = std::strtoul(entry.name.c_str() + 4, nullptr, 10);
+      if (item >= kShopItemCount) throw std::runtime_error("the picture list's " + entry.name + " is no shop item");
+      const ShopRect& r = kShopItemRects[item];
+      entry.width = r.width;
+      entry.height = r.height;
+      entry.mode = "onshop:" + std::to_string(r.x) + ":" + std::to_string(r.y);
+    } else if (!(std::istringstream(size) >> entry.width) || !(words >> entry.height >> entry.mode)) {
+      continue;
+    }
     for (std::string f; words >> f;) entry.files.push_back(f);
     list.push_back(entry);
   }

@@ -1,5 +1,6 @@
 // Where every control of every window stands, and what it first says.
 #include "game/game.h"
+#include "shop/shop_layout.h"
 
 namespace tw {
 
@@ -60,14 +61,9 @@ void Game::BuildWindowLayouts() {
   Window& shop = ui[WindowId::Form2];
   shop.width = 800;
   shop.height = 600;
-  const int itemRects[17][4] = {{5, 36, 224, 172},  {257, 27, 48, 219},  {326, 27, 48, 220},   {404, 73, 103, 106},
-                                {542, 106, 69, 67}, {644, 80, 41, 94},   {720, 102, 60, 69},   {10, 257, 267, 173},
-                                {312, 304, 67, 95}, {420, 324, 46, 61},  {500, 324, 81, 59},   {609, 286, 97, 116},
-                                {721, 321, 63, 57}, {58, 462, 130, 102}, {228, 451, 254, 130}, {521, 484, 53, 63},
-                                {616, 472, 78, 94}};
-  for (int i = 0; i < 17; ++i) {
-    const auto& r = itemRects[i];
-    Control c = Make(Kind::Picture, r[0], r[1], r[2], r[3]);
+  for (size_t i = 0; i < kShopItemCount; ++i) {
+    const ShopRect& r = kShopItemRects[i];
+    Control c = Make(Kind::Picture, r.x, r.y, r.width, r.height);
     c.picture = "item" + std::to_string(i);
     shop.Add("item(" + std::to_string(i) + ")", c);
   }
