@@ -15,10 +15,9 @@ namespace tw {
 
 namespace {
 
-// Fonts are given in points meant at 96 dots per inch.
 QFont GameFont(double points, bool bold) {
   QFont f(QStringLiteral("Comic Sans MS"));
-  f.setPixelSize(static_cast<int>(std::nearbyint(points * 96.0 / 72.0)));
+  f.setPixelSize(FontPixels(static_cast<float>(points)));
   f.setBold(bold);
   return f;
 }

@@ -20,7 +20,7 @@ int DeviceRow(int y, double scale) { return static_cast<int>(std::floor(y * scal
 
 QFont TextFont(float points, bool bold, double scale) {
   QFont font(QStringLiteral("Comic Sans MS"));
-  const int px = std::max(1, static_cast<int>(std::nearbyint(points * 96.0f / 72.0f)));
+  const int px = FontPixels(points);
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(px * scale))));
   font.setBold(bold);
   return font;

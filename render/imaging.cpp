@@ -154,8 +154,7 @@ int HalfUp(double v) { return static_cast<int>(v + 0.5); }  // NOLINT(bugprone-i
 
 QFont FontOf(const Surface& s) {
   QFont font(QStringLiteral("Comic Sans MS"));
-  // Point sizes are meant at 96 dots per inch.
-  font.setPixelSize(std::max(1, static_cast<int>(std::nearbyint(s.fontPoints * 96.0f / 72.0f))));
+  font.setPixelSize(FontPixels(s.fontPoints));
   font.setBold(s.fontBold);
   return font;
 }

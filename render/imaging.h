@@ -7,13 +7,19 @@
 #pragma once
 
 #include <QImage>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tw {
+
+// Font sizes are in points meant at 96 dots per inch: the size in pixels,
+// rounded, and never below one.
+inline int FontPixels(float points) { return std::max(1, static_cast<int>(std::nearbyint(points * 96.0f / 72.0f))); }
 
 inline constexpr int32_t kMagenta = 0xFF00FF;   // r 255, g 0, b 255
 inline constexpr int32_t kPureBlue = 0xFF0000;  // r 0, g 0, b 255
