@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/trace.h"
+#include "shop/items.h"
 #include "sim/harness.h"
 
 namespace tw {
@@ -28,14 +29,12 @@ struct Action {
   long value = 0;  // frames, milliseconds, key mask, check value, answer, character, trip, clock, earnings
 };
 
-const char* const kKeyNames[kKeyCount] = {"left", "right", "space", "z", "x", "enter", "up", "a", "s"};
-
 std::string Describe(const Action& a) {
   switch (a.act) {
     case Act::Keys: {
       std::string held;
       for (int k = 0; k < kKeyCount; ++k)
-        if (a.value & (1L << k)) held += std::string(held.empty() ? "" : " ") + kKeyNames[k];
+        if (a.value & (1L << k)) held += std::string(held.empty() ? "" : " ") + KeyName(static_cast<Key>(k));
       return "keys held: " + (held.empty() ? std::string("none") : held);
     }
     case Act::Click: return "click " + a.window + "." + a.control;
@@ -350,11 +349,6 @@ bool AllNumbersFinite(const std::string& line, std::string& where) {
 FuzzSnapshot TakeSnapshot(Game& g) { return {g.s, g.ui[WindowId::Form3].tag}; }
 
 namespace {
-
-bool IsOneTripItem(int i) {
-  return i == kFishFood || i == kVitaminDrink || i == kMagicTimer || i == kPirateMap || i == kFridge ||
-         i == kLuckyCharm || i == kPearlCase;
-}
 
 bool Within(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
