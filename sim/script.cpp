@@ -99,9 +99,13 @@ bool ReadKeys(Command& c, std::string& why) {
   for (const auto& k : c.args) {
     Key key;
     if (!KeyByName(k, key)) {
-      std::string known;
-      for (const KeyNameRow& row : kKeyNameRows) known += std::string(known.empty() ? "" : " ") + row.name;
-      return Fail(why, "unknown key '" + k + "' (" + known + ")");
+      std::string message = "unknown key '" + k + "' (";
+      for (const KeyNameRow& row : kKeyNameRows) {
+        if (&row != kKeyNameRows) message += ' ';
+        message += row.name;
+      }
+      message += ')';
+      return Fail(why, message);
     }
   }
   return true;
