@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
 #endif
   tw::RegisterGameFonts();
   tw::Surfaces surfaces;
-  tw::LoadPreparedSurfaces(surfaces, tw::FindPreparedPictures(tw::InstalledDataFolderCandidates(
-      QCoreApplication::applicationDirPath().toStdString())), std::cerr);
+  tw::LoadInstalledSurfaces(surfaces, std::cerr);
   const std::string dataFolder = DataFolder();
   tw::GameHost host(surfaces, dataFolder);
   host.Start();

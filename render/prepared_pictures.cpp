@@ -1,5 +1,6 @@
 #include "render/prepared_pictures.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include <map>
 #include <sstream>
 #include <tuple>
+
+#include "platform/data_folder.h"
 
 namespace tw {
 
@@ -300,6 +303,11 @@ std::vector<std::string> DigestDifferences(const std::vector<std::string>& pinne
   for (const auto& [name, is] : b)
     if (!a.count(name)) say(name, {&added, &is, &close});
   return out;
+}
+
+void LoadInstalledSurfaces(Surfaces& out, std::ostream& log) {
+  const std::string program = QCoreApplication::applicationDirPath().toStdString();
+  LoadPreparedSurfaces(out, FindPreparedPictures(InstalledDataFolderCandidates(program)), log);
 }
 
 }  // namespace tw

@@ -50,6 +50,10 @@ void LoadPreparedSurfaces(Surfaces& out, const std::string& path, std::ostream& 
 // The first of the data folders that holds the prepared file, or "".
 std::string FindPreparedPictures(const std::vector<std::string>& folders);
 
+// LoadPreparedSurfaces with the file found where the running program keeps
+// its data (beside it in a build, in the install's data folder otherwise).
+void LoadInstalledSurfaces(Surfaces& out, std::ostream& log);
+
 // One line per picture (and per mask, named NAME.mask): name, WxH and the
 // SHA-256 of its pixels, each pixel as the four bytes A, R, G, B.
 std::vector<std::string> PictureDigest(const std::vector<DrawnPicture>& drawn);

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/data_folder.h"
 #include "render/prepared_pictures.h"
 #include "sim/fuzz.h"
 
@@ -87,8 +86,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   tw::RegisterGameFonts();
   tw::Surfaces surfaces;
-  tw::LoadPreparedSurfaces(surfaces, tw::FindPreparedPictures(tw::InstalledDataFolderCandidates(
-      QCoreApplication::applicationDirPath().toStdString())), std::cerr);
+  tw::LoadInstalledSurfaces(surfaces, std::cerr);
   options.programFolder = QCoreApplication::applicationDirPath().toStdString();
 
   // Ctrl-C or kill ends the run early with its figures so far.

@@ -22,7 +22,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/data_folder.h"
 #include "render/prepared_pictures.h"
 #include "sim/harness.h"
 
@@ -177,8 +176,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   tw::RegisterGameFonts();
   tw::Surfaces surfaces;
-  tw::LoadPreparedSurfaces(surfaces, tw::FindPreparedPictures(tw::InstalledDataFolderCandidates(
-      QCoreApplication::applicationDirPath().toStdString())), std::cerr);
+  tw::LoadInstalledSurfaces(surfaces, std::cerr);
   // The program folder: where the music folder would be, beside the harness.
   options.programFolder = QCoreApplication::applicationDirPath().toStdString();
 
