@@ -1,5 +1,10 @@
-// Every picture the benchmarks draw with, loaded once per run.
+// What the benchmarks share: every picture they draw with, loaded once per
+// run, and their main().
 #pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
 
 #include "render/surfaces.h"
 
@@ -10,4 +15,17 @@ inline const tw::Surfaces& BenchPictures() {
     return s;
   }();
   return loaded;
+}
+
+// Drawing needs a Qt application (fonts, images) but no display.
+inline int RunBenchmarks(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
+  tw::RegisterGameFonts();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
