@@ -74,8 +74,12 @@ void GameHost::Start() {
     views_[static_cast<size_t>(i)] = std::make_unique<WindowView>(*this, static_cast<WindowId>(i));
   if (auto it = surfaces_.pictures.find("icon"); it != surfaces_.pictures.end())
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(it->second.img)));
-  pad_ = std::make_unique<PadHost>(*this, keys_);
   AfterEvent();
+  // The pad is looked for once the title screen is up: finding one takes a
+  // few milliseconds the first picture need not wait for.
+  QTimer::singleShot(0, this, [this] {
+    if (!ending_) pad_ = std::make_unique<PadHost>(*this, keys_);
+  });
 }
 
 void GameHost::Tick() {

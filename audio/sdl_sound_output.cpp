@@ -56,20 +56,56 @@ bool SdlSoundOutput::Init() {
 }
 
 uint32_t SdlSoundOutput::SampleLoad(const std::string& path, bool loop) {
-  if (!open_ || !LoadableSoundFile(path)) return 0;
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-  if (!chunk) return 0;  // missing or unreadable: plays nothing
-  if (loop) Mix_VolumeChunk(chunk, kLoopVolume);
-  samples_.push_back({chunk, loop});
-  if (static_cast<int>(samples_.size()) > Mix_AllocateChannels(-1))
-    Mix_AllocateChannels(static_cast<int>(samples_.size()) + 8);
-  return static_cast<uint32_t>(samples_.size());
+  if (!open_ || !LoadableSoundFile(path)) return 0;  // missing: plays nothing
+  size_t count = 0;
+  {
+    const std::lock_guard<std::mutex> lock(loadMutex_);
+    samples_.push_back({path, nullptr, loop});
+    count = samples_.size();
+  }
+  loadChanged_.notify_all();
+  if (!loader_.joinable()) loader_ = std::thread(&SdlSoundOutput::DecodeSamples, this);
+  if (static_cast<int>(count) > Mix_AllocateChannels(-1)) Mix_AllocateChannels(static_cast<int>(count) + 8);
+  return static_cast<uint32_t>(count);
+}
+
+void SdlSoundOutput::DecodeSamples() {
+  std::unique_lock<std::mutex> lock(loadMutex_);
+  for (;;) {
+    loadChanged_.wait(lock, [this] { return stopLoading_ || decoded_ < samples_.size(); });
+    if (stopLoading_) return;
+    const std::string path = samples_[decoded_].path;
+    const bool loop = samples_[decoded_].loop;
+    lock.unlock();
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());  // null if it does not decode
+    if (chunk && loop) Mix_VolumeChunk(chunk, kLoopVolume);
+    lock.lock();
+    samples_[decoded_++].chunk = chunk;
+    loadChanged_.notify_all();
+  }
+}
+
+Mix_Chunk* SdlSoundOutput::Decoded(uint32_t sample) {
+  std::unique_lock<std::mutex> lock(loadMutex_);
+  loadChanged_.wait(lock, [this, sample] { return decoded_ >= sample; });
+  return samples_[sample - 1].chunk;
+}
+
+void SdlSoundOutput::StopLoader() {
+  if (!loader_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(loadMutex_);
+    stopLoading_ = true;
+  }
+  loadChanged_.notify_all();
+  loader_.join();
 }
 
 void SdlSoundOutput::SamplePlay(uint32_t sample) {
   if (!open_ || sample == 0 || sample > samples_.size()) return;
-  const Sample& s = samples_[sample - 1];
-  Mix_PlayChannel(static_cast<int>(sample - 1), s.chunk, s.loop ? -1 : 0);
+  Mix_Chunk* chunk = Decoded(sample);
+  if (!chunk) return;  // did not decode: plays nothing
+  Mix_PlayChannel(static_cast<int>(sample - 1), chunk, samples_[sample - 1].loop ? -1 : 0);
 }
 
 void SdlSoundOutput::SampleStop(uint32_t sample) {
@@ -124,8 +160,11 @@ void SdlSoundOutput::Free() {
   Stop();
   for (auto& [handle, music] : streams_) Mix_FreeMusic(music);
   streams_.clear();
-  for (auto& s : samples_) Mix_FreeChunk(s.chunk);
+  StopLoader();
+  for (auto& s : samples_) Mix_FreeChunk(s.chunk);  // null for what was never decoded: nothing to free
   samples_.clear();
+  decoded_ = 0;
+  stopLoading_ = false;
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,8 +1,19 @@
 // The sound output over SDL2_mixer. Each sample owns one mixing channel, so
 // it plays at most once at a time and playing it again restarts it.
+//
+// Samples are decoded on a loader thread, in the order they were asked for,
+// so the title screen need not wait for the sound bank: SampleLoad checks the
+// file and hands out the handle at once, and the first call that needs a
+// sample's sound waits for its decoding. A file that turns out not to decode
+// keeps its handle and plays nothing.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/sound_output.h"
@@ -32,12 +43,24 @@ class SdlSoundOutput final : public SoundOutput {
 
  private:
   struct Sample {
-    Mix_Chunk* chunk = nullptr;
+    std::string path;
+    Mix_Chunk* chunk = nullptr;  // null until decoded, and when it did not decode
     bool loop = false;
   };
+  void DecodeSamples();                // the loader thread
+  Mix_Chunk* Decoded(uint32_t sample);  // waits until the sample has been decoded
+  void StopLoader();
+
   bool open_ = false;
   int error_ = 0;
-  std::vector<Sample> samples_;
+  // Shared with the loader thread, under loadMutex_: the loader decodes
+  // samples_[decoded_] and stores its chunk; the game thread only appends.
+  std::mutex loadMutex_;
+  std::condition_variable loadChanged_;
+  std::deque<Sample> samples_;
+  size_t decoded_ = 0;
+  bool stopLoading_ = false;
+  std::thread loader_;
   std::map<uint32_t, Mix_Music*> streams_;
   uint32_t nextStream_ = 1;
   uint32_t playing_ = 0;

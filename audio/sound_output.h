@@ -1,7 +1,8 @@
 // The sound output the game plays through: samples that play at most once
 // at a time (playing again restarts them), optionally looping, and one music
 // stream. Handle 0 stands for "nothing": every call accepts it and does
-// nothing. A file that is missing or cannot be decoded gives handle 0.
+// nothing. A missing file gives handle 0; a file that cannot be decoded
+// gives handle 0 or a handle that plays nothing.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace tw {
 namespace {
@@ -49,7 +50,9 @@ TEST_F(SdlSoundTest, MissingOrBrokenFilesPlayNothing) {
   std::ofstream(dir / "broken.mp3") << "ID3 this is not really an mp3 at all";
   std::ofstream(dir / "broken.wav") << "RIFF....WAVEfmt nonsense";
   EXPECT_EQ(out.SampleLoad((dir / "missing.wav").string(), false), 0u);
-  EXPECT_EQ(out.SampleLoad((dir / "broken.wav").string(), false), 0u);
+  const uint32_t broken = out.SampleLoad((dir / "broken.wav").string(), false);
+  out.SamplePlay(broken);  // decoded on the loader thread: fails there, plays nothing
+  EXPECT_FALSE(out.ChannelIsActive(broken));
   const uint32_t stream = out.StreamCreateFile((dir / "broken.mp3").string());
   out.StreamPlay(stream, true);
   out.ChannelStop(stream);
@@ -59,6 +62,26 @@ TEST_F(SdlSoundTest, MissingOrBrokenFilesPlayNothing) {
   out.SampleStop(0);
   EXPECT_FALSE(out.ChannelIsActive(0));
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(SdlSoundTest, SoundsPlayWhileTheBankIsStillDecoding) {
+  // Handles come back before their files are decoded; playing one at once
+  // waits for it, and a bank dropped half-decoded frees what it has.
+  std::vector<uint32_t> bank;
+  for (int round = 0; round < 3; ++round)
+    for (const char* name : {"sea.wav", "fanfare.wav", "cash.wav", "hit.wav"})
+      bank.push_back(out.SampleLoad(MusicFolder() + "/" + name, round == 0));
+  ASSERT_EQ(bank.size(), 12u);
+  for (size_t i = 0; i < bank.size(); ++i) EXPECT_EQ(bank[i], i + 1);
+  out.SamplePlay(bank.back());
+  EXPECT_TRUE(out.ChannelIsActive(bank.back()));
+  out.SamplePlay(bank.front());
+  EXPECT_TRUE(out.ChannelIsActive(bank.front()));
+  out.Free();
+  ASSERT_TRUE(out.Init());
+  for (int i = 0; i < 8; ++i) out.SampleLoad(MusicFolder() + "/fanfare.wav", false);
+  out.Free();  // the loader is stopped with most of the bank undecoded
+  EXPECT_FALSE(out.ChannelIsActive(1));
 }
 
 TEST_F(SdlSoundTest, OnlyRegularFilesOfASaneSizeAreLoaded) {
