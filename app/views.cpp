@@ -132,7 +132,7 @@ void PictureBox::mouseMoveEvent(QMouseEvent*) {
   if (onHover) onHover();
 }
 
-void PlayField::paintEvent(QPaintEvent*) {
+void PlayField::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const double dpr = devicePixelRatioF();
   const double scale = zoom * dpr;
@@ -142,12 +142,18 @@ void PlayField::paintEvent(QPaintEvent*) {
   // window gets a straight copy instead of a blend of every pixel, every frame.
   const QImage& field = scale == 1 ? buffer_.img : large_.Field();
   QImage opaque(field.constBits(), field.width(), field.height(), field.bytesPerLine(), QImage::Format_RGB32);
-  if (scale == 1) {
-    p.drawImage(0, 0, opaque);
-    return;
-  }
   opaque.setDevicePixelRatio(dpr);
-  p.drawImage(QRectF(0, 0, width(), height()), opaque);
+  // One changed box at a time: within a single box Qt copies rows straight,
+  // while a many-box clip sends every row through its general span filler
+  // and its thread pool.
+  for (const QRect& box : e->region()) {
+    p.setClipRect(box);
+    if (scale == 1) {
+      p.drawImage(box.topLeft(), opaque, box);
+    } else {
+      p.drawImage(QRectF(0, 0, width(), height()), opaque);
+    }
+  }
 }
 
 void PlayField::ShowFrame() {

@@ -61,7 +61,10 @@ class GameCheckBox final : public QCheckBox {
 class PlayField final : public QWidget {
  public:
   PlayField(QWidget* parent, const Surface& buffer, HiResField& large)
-      : QWidget(parent), buffer_(buffer), large_(large) {}
+      : QWidget(parent), buffer_(buffer), large_(large) {
+    // It paints every one of its pixels, opaque: nothing need be painted under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
   double zoom = 1;
   // Repaints what the newest frame changed (nothing when no frame is new).
   void ShowFrame();

@@ -80,6 +80,28 @@ void Hints(QPainter& p) {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+bool WholePixels(double v) { return std::floor(v) == v; }
+bool WholePixels(const QRectF& r) {
+  return WholePixels(r.x()) && WholePixels(r.y()) && WholePixels(r.width()) && WholePixels(r.height());
+}
+
+// Draws `from` of a picture into `to`. A picture that lands pixel for pixel
+// (the same size, on whole pixels, not turned) is copied as it stands: with
+// smooth resampling on, Qt would resample it to the very same pixels at
+// several times the cost, handing the rows to threads of its own.
+void DrawPicture(QPainter& p, const QRectF& to, const QImage& src, const QRectF& from) {
+  const QTransform& m = p.worldTransform();
+  const bool exact = to.size() == from.size() && WholePixels(to) && WholePixels(from) &&
+                     m.type() <= QTransform::TxTranslate && WholePixels(m.dx()) && WholePixels(m.dy());
+  if (!exact || !p.testRenderHint(QPainter::SmoothPixmapTransform)) {
+    p.drawImage(to, src, from);
+    return;
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawImage(to, src, from);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
 }  // namespace
 
 HiResField::HiResField(const Surfaces& g, std::string folder) : g_(g), folder_(std::move(folder)) {
@@ -257,7 +279,7 @@ void HiResField::MaskOverField(const DrawCall& c, const QImage& src, const QRect
   const QRect at = to.toAlignedRect() & t.img.rect();
   if (at.isEmpty()) return;
   if (t.img.size() != t.picture.size() || !Tracked(buffer)) {
-    PainterOf(t).drawImage(to, src, from);
+    DrawPicture(PainterOf(t), to, src, from);
     return;
   }
   Layer& layer = layers_[{c.src, c.mask}];
@@ -267,7 +289,7 @@ void HiResField::MaskOverField(const DrawCall& c, const QImage& src, const QRect
     QPainter p(&layer.over);
     Hints(p);
     p.translate(-at.topLeft());
-    p.drawImage(to, src, from);
+    DrawPicture(p, to, src, from);
     p.end();
     layer.key = key;
     layer.at = at;
@@ -309,7 +331,7 @@ void HiResField::MaskOverField(const DrawCall& c, const QImage& src, const QRect
   if (fresh.isEmpty()) return;
   QPainter& p = PainterOf(t);
   p.setClipRegion(fresh);
-  p.drawImage(to, src, from);
+  DrawPicture(p, to, src, from);
   p.setClipping(false);
 }
 
@@ -416,7 +438,7 @@ void HiResField::Apply(Twin& twin, const DrawCall& c) {
   const QColor colour(ToQRgb(c.colour));
   auto copy = [&](const Part& part) {
     const auto [to, from] = rects(part);
-    p.drawImage(to, *src, from);
+    DrawPicture(p, to, *src, from);
   };
   switch (c.op) {
     case Op::Clear: break;
