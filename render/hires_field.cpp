@@ -81,25 +81,33 @@ void Hints(QPainter& p) {
 }
 
 bool WholePixels(double v) { return std::floor(v) == v; }
-bool WholePixels(const QRectF& r) {
-  return WholePixels(r.x()) && WholePixels(r.y()) && WholePixels(r.width()) && WholePixels(r.height());
-}
 
-// Draws `from` of a picture into `to`. A picture that lands pixel for pixel
-// (the same size, on whole pixels, not turned) is copied as it stands: with
-// smooth resampling on, Qt would resample it to the very same pixels at
-// several times the cost, handing the rows to threads of its own.
+// Draws `from` of a picture into `to`. Pictures are drawn at the field's
+// scale, so an unturned one (`to` and `from` the same size) is copied as it
+// stands, its corners rounded to whole pixels: at a whole scale it lands
+// exactly there, at any other within half a pixel. Qt's smooth path would
+// resample it, blurring it by that fraction of a pixel at several times the
+// cost (and handing the rows to threads of its own).
 void DrawPicture(QPainter& p, const QRectF& to, const QImage& src, const QRectF& from) {
   const QTransform& m = p.worldTransform();
-  const bool exact = to.size() == from.size() && WholePixels(to) && WholePixels(from) &&
-                     m.type() <= QTransform::TxTranslate && WholePixels(m.dx()) && WholePixels(m.dy());
-  if (!exact || !p.testRenderHint(QPainter::SmoothPixmapTransform)) {
+  if (to.size() != from.size() || m.type() > QTransform::TxTranslate || !WholePixels(m.dx()) ||
+      !WholePixels(m.dy())) {
     p.drawImage(to, src, from);
     return;
   }
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p.drawImage(to, src, from);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  auto whole = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+  const int x0 = whole(to.left()), y0 = whole(to.top());
+  QRect target(x0, y0, whole(to.left() + to.width()) - x0, whole(to.top() + to.height()) - y0);
+  QRect source(whole(from.left()), whole(from.top()), target.width(), target.height());
+  // Rounding may reach a pixel past the picture's edge: that pixel is left out.
+  const QRect inside = source & src.rect();
+  target.adjust(inside.left() - source.left(), inside.top() - source.top(), inside.right() - source.right(),
+                inside.bottom() - source.bottom());
+  if (inside.isEmpty()) return;
+  const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+  if (smooth) p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawImage(target.topLeft(), src, inside);
+  if (smooth) p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
 }  // namespace

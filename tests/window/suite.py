@@ -13,6 +13,9 @@ still running or has ended with status 0.
 while a trip runs (at 1x, at 2x and in full screen on a 3840 x 2160 screen),
 read from /proc over ten seconds, with the load average. It is a report,
 not a check: the figures depend on the machine and what else runs on it.
+TIDEWAKE_CPU_ONLY=LABEL measures one of them ("1x", "2x", "full screen 4K");
+TIDEWAKE_CPU_PERF=1 also records each with `perf record --call-graph dwarf`
+into OUTDIR/.../perf-LABEL.data, to see where the time goes.
 
 Screenshots of each scenario are written to OUTDIR. The system python is used
 on purpose: it is the one that sees Debian's python3-xlib.
@@ -1196,6 +1199,8 @@ CPU_RUNS = [
 def cpu_report(binary, outdir, wm, seconds=10.0):
     print("CPU while a trip runs, %.0f s each (%s window manager)" % (seconds, "with a" if wm else "no"))
     for label, size, keys, expect in CPU_RUNS:
+        if os.environ.get("TIDEWAKE_CPU_ONLY", label) != label:  # one of the labels above
+            continue
         screen = Screen(outdir, wm, size)
         try:
             with Game(screen, binary, outdir, "cpu-" + label.replace(" ", "-")) as game:
@@ -1210,7 +1215,15 @@ def cpu_report(binary, outdir, wm, seconds=10.0):
                 time.sleep(4.0)  # past the opening banner, and the new size drawn
                 server = screen.procs[0].pid
                 server0 = cpu_seconds(server)
+                # TIDEWAKE_CPU_PERF=1: also record where the time goes (perf, with call stacks).
+                perf = None
+                if os.environ.get("TIDEWAKE_CPU_PERF"):
+                    perf = subprocess.Popen(["perf", "record", "-q", "-F", "1000", "--call-graph", "dwarf,32768", "-p", str(game.proc.pid),
+                                             "-o", os.path.join(outdir, "perf-%s.data" % label.replace(" ", "-")),
+                                             "--", "sleep", str(seconds)])
                 share = cpu_share(game.proc.pid, seconds)
+                if perf:
+                    perf.wait()
                 server_share = (cpu_seconds(server) - server0) / seconds
                 check(game.alive(), "%s: the program ended during the measurement" % label)
                 load = os.getloadavg()
