@@ -43,10 +43,12 @@ class HiResField final : public DrawWatcher {
 
   // Frames drawn so far (wipes of the back buffer).
   uint64_t Frames() const { return frames_; }
-  // The back buffer's rows that changed between the last frame and the one
-  // before, as boxes of play field pixels with a pixel to spare all round;
-  // the whole field when that is not known.
-  std::vector<QRect> Damage() const;
+  // The back buffer's pixels that changed since the last call, as boxes of
+  // play field pixels with kDamageMargin to spare all round (the large field
+  // draws smooth edges and its own text there); the whole field when that
+  // is not known (the first call, a frame missed in between).
+  std::vector<QRect> Damage();
+  static constexpr int kDamageMargin = 2;
 
  private:
   // A surface the game draws on, drawn again here: its picture at the
@@ -95,6 +97,8 @@ class HiResField final : public DrawWatcher {
   double scale_ = 1;
   uint64_t frames_ = 0;
   std::vector<std::pair<int, int>> before_;  // the back buffer's spans of the frame before; empty: unknown
+  QImage shown_;                // the back buffer as of the last Damage()
+  uint64_t shownFrames_ = 0;    // frames_ then
   Twin field_, nik_, panel_;
   std::map<const Surface*, QImage> sources_;
   std::map<std::pair<const Surface*, const Surface*>, QImage> masked_;

@@ -129,4 +129,20 @@ TEST_F(HiResFieldTest, EveryChangedPixelIsInTheDamage) {
   }
 }
 
+TEST_F(HiResFieldTest, OnlyWhatChangedIsDamagedAndAMissedFrameDamagesAll) {
+  HiResField large(g());
+  const std::vector<QRect> whole = {QRect(0, 0, 640, 512)};
+  Frames(1);
+  EXPECT_EQ(large.Damage(), whole) << "nothing shown yet";
+  Frames(1);
+  const std::vector<QRect> next = large.Damage();
+  int64_t area = 0;
+  for (const QRect& box : next) area += int64_t{box.width()} * box.height();
+  // The sea and the sky behind what moves come out as they were.
+  EXPECT_GT(area, 0);
+  EXPECT_LT(area, 640 * 512 / 4);
+  Frames(2);
+  EXPECT_EQ(large.Damage(), whole) << "a frame went by unshown";
+}
+
 }  // namespace tw
