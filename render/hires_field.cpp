@@ -216,44 +216,56 @@ std::vector<QRect> HiResField::Damage() {
   const QRect whole(0, 0, buffer.Width(), buffer.Height());
   const bool next = frames_ == shownFrames_ + 1;
   shownFrames_ = frames_;
-  if (!next || !Tracked(buffer) || before_.size() != buffer.changed.rows.size() || shown_.size() != whole.size() ||
-      shown_.format() != buffer.img.format()) {
-    shown_ = buffer.img.copy();
+  if (!Tracked(buffer) || before_.size() != buffer.changed.rows.size()) {
+    shown_ = QImage();
     return {whole};
   }
   // A pixel can differ from the last frame's only where this frame or that
-  // one drew: there the two are compared. Most of what a frame draws comes
-  // out as it was (the sea behind a creature that has not moved, the waves
-  // between their steps), so what really changed is a small part of it.
+  // one drew.
   const auto& now = buffer.changed.rows;
   const int h = static_cast<int>(now.size()), w = buffer.Width();
-  std::vector<std::pair<int, int>> changed(static_cast<size_t>(h), {w, -1});
-  const qsizetype stride = buffer.img.bytesPerLine() / 4;
-  const QRgb* live = reinterpret_cast<const QRgb*>(buffer.img.constBits());
-  QRgb* was = reinterpret_cast<QRgb*>(shown_.bits());
+  std::vector<std::pair<int, int>> changed(static_cast<size_t>(h));
   for (int y = 0; y < h; ++y) {
     const auto [nowFirst, nowLast] = now[static_cast<size_t>(y)];
     const auto [beforeFirst, beforeLast] = before_[static_cast<size_t>(y)];
-    int first = std::min(nowFirst, beforeFirst), last = std::max(nowLast, beforeLast);
-    const QRgb* a = live + y * stride;
-    QRgb* b = was + y * stride;
-    while (first <= last && a[first] == b[first]) ++first;
-    while (last >= first && a[last] == b[last]) --last;
-    if (first > last) continue;
-    changed[static_cast<size_t>(y)] = {first, last};
-    std::copy(a + first, a + last + 1, b + first);
+    changed[static_cast<size_t>(y)] = {std::min(nowFirst, beforeFirst), std::max(nowLast, beforeLast)};
   }
-  // Each row's stretch takes in its neighbours' within the margin; rows with
-  // the same stretch make one box.
+  if (scale_ != 1) {
+    // The large field is finer than the back buffer: a smooth edge or a
+    // rope's shading may move where the back buffer's pixels come out the
+    // same, so everything drawn is shown again.
+    shown_ = QImage();
+  } else if (!next || shown_.size() != whole.size() || shown_.format() != buffer.img.format()) {
+    shown_ = buffer.img.copy();
+    return {whole};
+  } else {
+    // At 1x the window shows the back buffer itself: of what was drawn, only
+    // the pixels that came out different are shown again. Most of a frame
+    // comes out as it was (the sea behind a creature that has not moved, the
+    // waves between their steps).
+    const qsizetype stride = buffer.img.bytesPerLine() / 4;
+    const QRgb* live = reinterpret_cast<const QRgb*>(buffer.img.constBits());
+    QRgb* was = reinterpret_cast<QRgb*>(shown_.bits());
+    for (int y = 0; y < h; ++y) {
+      auto& [first, last] = changed[static_cast<size_t>(y)];
+      const QRgb* a = live + y * stride;
+      QRgb* b = was + y * stride;
+      while (first <= last && a[first] == b[first]) ++first;
+      while (last >= first && a[last] == b[last]) --last;
+      if (first <= last) std::copy(a + first, a + last + 1, b + first);
+    }
+  }
+  // Each row's stretch takes in its neighbours' and a pixel either side, for
+  // the large field's smooth edges; rows with the same stretch make one box.
   std::vector<QRect> boxes;
   for (int y = 0; y < h; ++y) {
     int first = w, last = -1;
-    for (int n = std::max(0, y - kDamageMargin); n <= std::min(h - 1, y + kDamageMargin); ++n) {
+    for (int n = std::max(0, y - 1); n <= std::min(h - 1, y + 1); ++n) {
       first = std::min(first, changed[static_cast<size_t>(n)].first);
       last = std::max(last, changed[static_cast<size_t>(n)].second);
     }
     if (first > last) continue;
-    const QRect row(QPoint(std::max(0, first - kDamageMargin), y), QPoint(std::min(w - 1, last + kDamageMargin), y));
+    const QRect row(QPoint(std::max(0, first - 1), y), QPoint(std::min(w - 1, last + 1), y));
     if (!boxes.empty() && boxes.back().bottom() == y - 1 && boxes.back().left() == row.left() &&
         boxes.back().right() == row.right()) {
       boxes.back().setBottom(y);

@@ -43,12 +43,12 @@ class HiResField final : public DrawWatcher {
 
   // Frames drawn so far (wipes of the back buffer).
   uint64_t Frames() const { return frames_; }
-  // The back buffer's pixels that changed since the last call, as boxes of
-  // play field pixels with kDamageMargin to spare all round (the large field
-  // draws smooth edges and its own text there); the whole field when that
-  // is not known (the first call, a frame missed in between).
+  // What the window must show again of the newest frame, as boxes of play
+  // field pixels with a pixel to spare all round: at 1x the back buffer's
+  // pixels that changed since the last call, larger what the last two frames
+  // drew; the whole field when that is not known (at 1x: the first call, or
+  // a frame that went by without one).
   std::vector<QRect> Damage();
-  static constexpr int kDamageMargin = 2;
 
  private:
   // A surface the game draws on, drawn again here: its picture at the
@@ -97,7 +97,7 @@ class HiResField final : public DrawWatcher {
   double scale_ = 1;
   uint64_t frames_ = 0;
   std::vector<std::pair<int, int>> before_;  // the back buffer's spans of the frame before; empty: unknown
-  QImage shown_;                // the back buffer as of the last Damage()
+  QImage shown_;                // at 1x, the back buffer as of the last Damage()
   uint64_t shownFrames_ = 0;    // frames_ then
   Twin field_, nik_, panel_;
   std::map<const Surface*, QImage> sources_;

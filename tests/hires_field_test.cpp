@@ -143,6 +143,20 @@ TEST_F(HiResFieldTest, OnlyWhatChangedIsDamagedAndAMissedFrameDamagesAll) {
   EXPECT_LT(area, 640 * 512 / 4);
   Frames(2);
   EXPECT_EQ(large.Damage(), whole) << "a frame went by unshown";
+  // Larger, the field is finer than the back buffer: all that was drawn is
+  // shown again, whether or not its 1x pixels came out the same.
+  large.SetScale(2);
+  Frames(1);
+  const std::vector<QRect> drawn = large.Damage();
+  const auto& rows = g().bbuffer.changed.rows;
+  for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+    const auto [first, last] = rows[static_cast<size_t>(y)];
+    if (first > last) continue;
+    const auto covers = [&](int x) {
+      return std::any_of(drawn.begin(), drawn.end(), [&](const QRect& box) { return box.contains(x, y); });
+    };
+    ASSERT_TRUE(covers(first) && covers(last)) << "row " << y;
+  }
 }
 
 }  // namespace tw
