@@ -587,13 +587,15 @@ void Print(Surface& dst, const std::string& text) {
   }
   const QFont font = FontOf(dst);
   const QFontMetrics metrics(font);
-  // The line lies between the text position and a line's height below it;
-  // a line's height to spare on either side.
-  Touch(dst, 0, dst.textY - metrics.height(), dst.Width(), 3 * metrics.height());
+  const QString line = QString::fromStdString(text);
+  // The line lies between the text position and a line's height below it,
+  // and along its advance; a line's height to spare all round.
+  const int spare = metrics.height();
+  Touch(dst, dst.textX - spare, dst.textY - spare, metrics.horizontalAdvance(line) + 2 * spare, 3 * spare);
   QPainter p(&dst.img);
   p.setFont(font);
   p.setPen(QColor(ToQRgb(dst.foreColour)));
-  p.drawText(dst.textX, dst.textY + metrics.ascent(), QString::fromStdString(text));
+  p.drawText(dst.textX, dst.textY + metrics.ascent(), line);
   dst.textX = 0;
   dst.textY += metrics.height();
 }
