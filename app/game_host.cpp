@@ -16,6 +16,12 @@ namespace {
 
 uint64_t TimeOfDaySeed() { return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()); }
 
+// A test run may ask for the same sea every time (TIDEWAKE_TEST_SEED=N).
+uint64_t Seed() {
+  const char* v = std::getenv("TIDEWAKE_TEST_SEED");
+  return v && *v ? std::strtoull(v, nullptr, 10) : TimeOfDaySeed();
+}
+
 // Scenario tests in the real window may run game time faster and use a few
 // jump-ahead keys; a player's run never sets these.
 int TestSpeed() {
@@ -50,7 +56,7 @@ bool IsDialog(WindowId id) {
 }
 
 GameHost::GameHost(Surfaces& surfaces, const std::string& programFolder)
-    : surfaces_(surfaces), large_(surfaces), tick_(TestSpeed()), random_(TimeOfDaySeed()), testKeys_(TestKeysOn()) {
+    : surfaces_(surfaces), large_(surfaces), tick_(TestSpeed()), random_(Seed()), testKeys_(TestKeysOn()) {
   speed_ = tick_.Speed();
   game_ = std::make_unique<Game>(Services{tick_, keys_, random_, sound_, surfaces_, programFolder});
   timer_.setSingleShot(true);

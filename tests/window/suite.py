@@ -1203,7 +1203,9 @@ def cpu_report(binary, outdir, wm, seconds=10.0):
             continue
         screen = Screen(outdir, wm, size)
         try:
-            with Game(screen, binary, outdir, "cpu-" + label.replace(" ", "-")) as game:
+            # The same sea every time, so that runs compare.
+            with Game(screen, binary, outdir, "cpu-" + label.replace(" ", "-"),
+                      extra_env={"TIDEWAKE_TEST_SEED": "7"}) as game:
                 game.wait_shown({"splash"}, timeout=15)
                 game.zoom = read_zoom(game, "splash")
                 game.click_control("splash", SPLASH["cmdnew"])
