@@ -110,6 +110,42 @@ void DrawPicture(QPainter& p, const QRectF& to, const QImage& src, const QRectF&
   if (smooth) p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+bool SameCall(const DrawCall& a, const DrawCall& b) {
+  return a.op == b.op && a.src == b.src && a.mask == b.mask && a.dx == b.dx && a.dy == b.dy && a.w == b.w &&
+         a.h == b.h && a.sx == b.sx && a.sy == b.sy && a.mx == b.mx && a.my == b.my && a.angle == b.angle &&
+         a.colour == b.colour && a.key == b.key && a.alpha == b.alpha && a.useKey == b.useKey &&
+         a.smooth == b.smooth && a.fontPoints == b.fontPoints && a.fontBold == b.fontBold && a.text == b.text;
+}
+
+// Where a call can draw on the large field, in play field pixels: its box
+// with two pixels to spare for smooth edges; text, whose width is the
+// font's, takes whole rows around it.
+QRect Reach(const DrawCall& c, const QRect& whole) {
+  using Op = DrawCall::Op;
+  QRect box;
+  switch (c.op) {
+    case Op::Clear: return {};
+    case Op::Line:
+    case Op::Ellipse: box = QRect(QPoint(std::min(c.dx, c.w), std::min(c.dy, c.h)), QPoint(std::max(c.dx, c.w), std::max(c.dy, c.h))); break;
+    case Op::Rotate: {
+      const int r = static_cast<int>(std::ceil(std::hypot(c.w, c.h) / 2));
+      box = QRect(c.dx - r, c.dy - r, 2 * r + 1, 2 * r + 1);
+      break;
+    }
+    case Op::SetPixel: box = QRect(c.dx, c.dy, 1, 1); break;
+    case Op::TextCentred:
+    case Op::Print: {
+      const int line = 2 * FontPixels(c.fontPoints);
+      const int top = c.op == Op::Print ? c.dy : std::min(c.dy, c.h);
+      const int bottom = c.op == Op::Print ? c.dy : std::max(c.dy, c.h);
+      box = QRect(QPoint(whole.left(), top - 2 * line), QPoint(whole.right(), bottom + 2 * line));
+      break;
+    }
+    default: box = QRect(c.dx, c.dy, c.w, c.h); break;
+  }
+  return box.adjusted(-2, -2, 2, 2) & whole;
+}
+
 }  // namespace
 
 HiResField::HiResField(const Surfaces& g, std::string folder) : g_(g), folder_(std::move(folder)) {
@@ -211,17 +247,71 @@ void HiResField::Drawn(const DrawCall& c) {
   Apply(*twin, c);
 }
 
+std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now) {
+  // A pixel comes out the same when the calls that reach it are the same,
+  // in the same order. The calls the two frames share in order (their
+  // longest common run) are matched; only where the others reach can the
+  // frame differ. The player and the bubbles are drawn first on surfaces of
+  // their own, so calls that read those count as changed whatever they say.
+  const QRect whole(0, 0, g_.bbuffer.Width(), g_.bbuffer.Height());
+  auto same = [this](const DrawCall& a, const DrawCall& b) {
+    return SameCall(a, b) && !TwinOf(a.src) && !TwinOf(a.mask);
+  };
+  const size_t n = was.size(), m = now.size();
+  std::vector<bool> keptWas(n), keptNow(m);
+  size_t head = 0, tail = 0;
+  while (head < n && head < m && same(was[head], now[head])) keptWas[head] = keptNow[head] = true, ++head;
+  while (tail < n - head && tail < m - head && same(was[n - 1 - tail], now[m - 1 - tail]))
+    keptWas[n - 1 - tail] = keptNow[m - 1 - tail] = true, ++tail;
+  // The middles: the common run's length from each pair of places on.
+  const size_t a = n - head - tail, b = m - head - tail;
+  std::vector<uint16_t> run((a + 1) * (b + 1), 0);
+  auto at = [&](size_t i, size_t j) -> uint16_t& { return run[i * (b + 1) + j]; };
+  for (size_t i = a; i-- > 0;)
+    for (size_t j = b; j-- > 0;)
+      at(i, j) = same(was[head + i], now[head + j]) ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
+                                                     : std::max(at(i + 1, j), at(i, j + 1));
+  for (size_t i = 0, j = 0; i < a && j < b;) {
+    if (same(was[head + i], now[head + j])) {
+      keptWas[head + i] = keptNow[head + j] = true;
+      ++i, ++j;
+    } else if (at(i + 1, j) >= at(i, j + 1)) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  std::vector<QRect> boxes;
+  for (size_t i = 0; i < n; ++i)
+    if (!keptWas[i]) boxes.push_back(Reach(was[i], whole));
+  for (size_t j = 0; j < m; ++j)
+    if (!keptNow[j]) boxes.push_back(Reach(now[j], whole));
+  boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const QRect& r) { return r.isEmpty(); }), boxes.end());
+  return boxes;
+}
+
 std::vector<QRect> HiResField::Damage() {
   const Surface& buffer = g_.bbuffer;
   const QRect whole(0, 0, buffer.Width(), buffer.Height());
   const bool next = frames_ == shownFrames_ + 1;
   shownFrames_ = frames_;
+  if (scale_ != 1) {
+    shown_ = QImage();
+    std::vector<QRect> boxes = next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls)
+                                                            : std::vector<QRect>{whole};
+    shownCalls_ = field_.calls;
+    return boxes;
+  }
+  shownCalls_.clear();
   if (!Tracked(buffer) || before_.size() != buffer.changed.rows.size()) {
     shown_ = QImage();
     return {whole};
   }
-  // A pixel can differ from the last frame's only where this frame or that
-  // one drew.
+  // At 1x the window shows the back buffer itself. A pixel can differ from
+  // the last frame's only where this frame or that one drew; of that, only
+  // the pixels that came out different are shown again. Most of a frame
+  // comes out as it was (the sea behind a creature that has not moved, the
+  // waves between their steps).
   const auto& now = buffer.changed.rows;
   const int h = static_cast<int>(now.size()), w = buffer.Width();
   std::vector<std::pair<int, int>> changed(static_cast<size_t>(h));
@@ -230,33 +320,23 @@ std::vector<QRect> HiResField::Damage() {
     const auto [beforeFirst, beforeLast] = before_[static_cast<size_t>(y)];
     changed[static_cast<size_t>(y)] = {std::min(nowFirst, beforeFirst), std::max(nowLast, beforeLast)};
   }
-  if (scale_ != 1) {
-    // The large field is finer than the back buffer: a smooth edge or a
-    // rope's shading may move where the back buffer's pixels come out the
-    // same, so everything drawn is shown again.
-    shown_ = QImage();
-  } else if (!next || shown_.size() != whole.size() || shown_.format() != buffer.img.format()) {
+  if (!next || shown_.size() != whole.size() || shown_.format() != buffer.img.format()) {
     shown_ = buffer.img.copy();
     return {whole};
-  } else {
-    // At 1x the window shows the back buffer itself: of what was drawn, only
-    // the pixels that came out different are shown again. Most of a frame
-    // comes out as it was (the sea behind a creature that has not moved, the
-    // waves between their steps).
-    const qsizetype stride = buffer.img.bytesPerLine() / 4;
-    const QRgb* live = reinterpret_cast<const QRgb*>(buffer.img.constBits());
-    QRgb* was = reinterpret_cast<QRgb*>(shown_.bits());
-    for (int y = 0; y < h; ++y) {
-      auto& [first, last] = changed[static_cast<size_t>(y)];
-      const QRgb* a = live + y * stride;
-      QRgb* b = was + y * stride;
-      while (first <= last && a[first] == b[first]) ++first;
-      while (last >= first && a[last] == b[last]) --last;
-      if (first <= last) std::copy(a + first, a + last + 1, b + first);
-    }
   }
-  // Each row's stretch takes in its neighbours' and a pixel either side, for
-  // the large field's smooth edges; rows with the same stretch make one box.
+  const qsizetype stride = buffer.img.bytesPerLine() / 4;
+  const QRgb* live = reinterpret_cast<const QRgb*>(buffer.img.constBits());
+  QRgb* was = reinterpret_cast<QRgb*>(shown_.bits());
+  for (int y = 0; y < h; ++y) {
+    auto& [first, last] = changed[static_cast<size_t>(y)];
+    const QRgb* a = live + y * stride;
+    QRgb* b = was + y * stride;
+    while (first <= last && a[first] == b[first]) ++first;
+    while (last >= first && a[last] == b[last]) --last;
+    if (first <= last) std::copy(a + first, a + last + 1, b + first);
+  }
+  // Each row's stretch takes in its neighbours' and a pixel either side;
+  // rows with the same stretch make one box.
   std::vector<QRect> boxes;
   for (int y = 0; y < h; ++y) {
     int first = w, last = -1;

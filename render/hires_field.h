@@ -43,11 +43,12 @@ class HiResField final : public DrawWatcher {
 
   // Frames drawn so far (wipes of the back buffer).
   uint64_t Frames() const { return frames_; }
-  // What the window must show again of the newest frame, as boxes of play
-  // field pixels with a pixel to spare all round: at 1x the back buffer's
-  // pixels that changed since the last call, larger what the last two frames
-  // drew; the whole field when that is not known (at 1x: the first call, or
-  // a frame that went by without one).
+  // What the window must show again of the newest frame since the last
+  // call, as boxes of play field pixels: at 1x the back buffer's pixels that
+  // changed; larger, where the calls of the two frames differ (the large
+  // field is finer than the back buffer, so its pixels can change where the
+  // back buffer's come out the same). The whole field when that is not
+  // known (the first call, or a frame that went by without one).
   std::vector<QRect> Damage();
 
  private:
@@ -71,6 +72,8 @@ class HiResField final : public DrawWatcher {
     QImage over;
   };
 
+  // Where the play field may differ between two frames drawn by these calls.
+  std::vector<QRect> CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now);
   void Apply(Twin& twin, const DrawCall& c);
   QPainter& PainterOf(Twin& twin);
   static void Finish(Twin& twin);
@@ -97,7 +100,8 @@ class HiResField final : public DrawWatcher {
   double scale_ = 1;
   uint64_t frames_ = 0;
   std::vector<std::pair<int, int>> before_;  // the back buffer's spans of the frame before; empty: unknown
-  QImage shown_;                // at 1x, the back buffer as of the last Damage()
+  QImage shown_;                    // at 1x, the back buffer as of the last Damage()
+  std::vector<DrawCall> shownCalls_;  // larger, the field's calls then
   uint64_t shownFrames_ = 0;    // frames_ then
   Twin field_, nik_, panel_;
   std::map<const Surface*, QImage> sources_;

@@ -143,19 +143,28 @@ TEST_F(HiResFieldTest, OnlyWhatChangedIsDamagedAndAMissedFrameDamagesAll) {
   EXPECT_LT(area, 640 * 512 / 4);
   Frames(2);
   EXPECT_EQ(large.Damage(), whole) << "a frame went by unshown";
-  // Larger, the field is finer than the back buffer: all that was drawn is
-  // shown again, whether or not its 1x pixels came out the same.
-  large.SetScale(2);
-  Frames(1);
-  const std::vector<QRect> drawn = large.Damage();
-  const auto& rows = g().bbuffer.changed.rows;
-  for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
-    const auto [first, last] = rows[static_cast<size_t>(y)];
-    if (first > last) continue;
-    const auto covers = [&](int x) {
-      return std::any_of(drawn.begin(), drawn.end(), [&](const QRect& box) { return box.contains(x, y); });
-    };
-    ASSERT_TRUE(covers(first) && covers(last)) << "row " << y;
+  // Larger, the field is finer than the back buffer: outside the damage it
+  // comes out as the frame before, even where smooth edges and the rope's
+  // shading move while the back buffer's pixels stay.
+  for (const double scale : {2.0, 3.875}) {
+    SCOPED_TRACE(scale);
+    large.SetScale(scale);
+    large.Damage();
+    for (int i = 0; i < 16; ++i) {
+      harness().keys().held[static_cast<size_t>(Key::Space)] = i == 0;
+      harness().keys().held[static_cast<size_t>(Key::Z)] = i < 8;
+      const QImage before = large.Field().copy();
+      Frames(1);
+      const std::vector<QRect> damage = large.Damage();
+      QImage outside = large.Field().copy(), was = before;
+      for (QImage* img : {&outside, &was}) {
+        QPainter p(img);
+        for (const QRect& box : damage)
+          p.fillRect(QRectF(box.x() * scale, box.y() * scale, box.width() * scale, box.height() * scale).toAlignedRect(),
+                     Qt::black);
+      }
+      ASSERT_EQ(outside, was) << "frame " << i;
+    }
   }
 }
 
