@@ -333,7 +333,11 @@ std::vector<QRect> HiResField::Damage() {
     QRgb* b = was + y * stride;
     while (first <= last && a[first] == b[first]) ++first;
     while (last >= first && a[last] == b[last]) --last;
-    if (first <= last) std::copy(a + first, a + last + 1, b + first);
+    if (first <= last) {
+      std::copy(a + first, a + last + 1, b + first);
+    } else {
+      first = w, last = -1;  // came out the same: nothing for its neighbours to take in
+    }
   }
   // Each row's stretch takes in its neighbours' and a pixel either side;
   // rows with the same stretch make one box.
