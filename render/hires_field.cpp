@@ -82,6 +82,18 @@ void Hints(QPainter& p) {
 
 bool WholePixels(double v) { return std::floor(v) == v; }
 
+// The columns from the first to the last that rows y - 1 to y + 1 cover
+// between them, given each row's (first > last: none).
+std::pair<int, int> StretchAround(const std::vector<std::pair<int, int>>& rows, int y, int width) {
+  const int h = static_cast<int>(rows.size());
+  int first = width, last = -1;
+  for (int n = std::max(0, y - 1); n <= std::min(h - 1, y + 1); ++n) {
+    first = std::min(first, rows[static_cast<size_t>(n)].first);
+    last = std::max(last, rows[static_cast<size_t>(n)].second);
+  }
+  return {first, last};
+}
+
 // Draws `from` of a picture into `to`. Pictures are drawn at the field's
 // scale, so an unturned one (`to` and `from` the same size) is copied as it
 // stands, its corners rounded to whole pixels: at a whole scale it lands
@@ -126,7 +138,9 @@ QRect Reach(const DrawCall& c, const QRect& whole) {
   switch (c.op) {
     case Op::Clear: return {};
     case Op::Line:
-    case Op::Ellipse: box = QRect(QPoint(std::min(c.dx, c.w), std::min(c.dy, c.h)), QPoint(std::max(c.dx, c.w), std::max(c.dy, c.h))); break;
+    case Op::Ellipse:  // corner to corner, as a line is end to end
+      box = QRect(QPoint(std::min(c.dx, c.w), std::min(c.dy, c.h)), QPoint(std::max(c.dx, c.w), std::max(c.dy, c.h)));
+      break;
     case Op::Rotate: {
       const int r = static_cast<int>(std::ceil(std::hypot(c.w, c.h) / 2));
       box = QRect(c.dx - r, c.dy - r, 2 * r + 1, 2 * r + 1);
@@ -135,10 +149,10 @@ QRect Reach(const DrawCall& c, const QRect& whole) {
     case Op::SetPixel: box = QRect(c.dx, c.dy, 1, 1); break;
     case Op::TextCentred:
     case Op::Print: {
-      const int line = 2 * FontPixels(c.fontPoints);
+      const int spare = 4 * FontPixels(c.fontPoints);
       const int top = c.op == Op::Print ? c.dy : std::min(c.dy, c.h);
       const int bottom = c.op == Op::Print ? c.dy : std::max(c.dy, c.h);
-      box = QRect(QPoint(whole.left(), top - 2 * line), QPoint(whole.right(), bottom + 2 * line));
+      box = QRect(QPoint(whole.left(), top - spare), QPoint(whole.right(), bottom + spare));
       break;
     }
     default: box = QRect(c.dx, c.dy, c.w, c.h); break;
@@ -312,23 +326,20 @@ std::vector<QRect> HiResField::Damage() {
   // the pixels that came out different are shown again. Most of a frame
   // comes out as it was (the sea behind a creature that has not moved, the
   // waves between their steps).
-  const auto& now = buffer.changed.rows;
-  const int h = static_cast<int>(now.size()), w = buffer.Width();
-  std::vector<std::pair<int, int>> changed(static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y) {
-    const auto [nowFirst, nowLast] = now[static_cast<size_t>(y)];
-    const auto [beforeFirst, beforeLast] = before_[static_cast<size_t>(y)];
-    changed[static_cast<size_t>(y)] = {std::min(nowFirst, beforeFirst), std::max(nowLast, beforeLast)};
-  }
   if (!next || shown_.size() != whole.size() || shown_.format() != buffer.img.format()) {
     shown_ = buffer.img.copy();
     return {whole};
   }
+  const auto& now = buffer.changed.rows;
+  const int h = static_cast<int>(now.size()), w = buffer.Width();
+  std::vector<std::pair<int, int>> changed(static_cast<size_t>(h));
   const qsizetype stride = buffer.img.bytesPerLine() / 4;
   const QRgb* live = reinterpret_cast<const QRgb*>(buffer.img.constBits());
   QRgb* was = reinterpret_cast<QRgb*>(shown_.bits());
   for (int y = 0; y < h; ++y) {
     auto& [first, last] = changed[static_cast<size_t>(y)];
+    first = std::min(now[static_cast<size_t>(y)].first, before_[static_cast<size_t>(y)].first);
+    last = std::max(now[static_cast<size_t>(y)].second, before_[static_cast<size_t>(y)].second);
     const QRgb* a = live + y * stride;
     QRgb* b = was + y * stride;
     while (first <= last && a[first] == b[first]) ++first;
@@ -343,11 +354,7 @@ std::vector<QRect> HiResField::Damage() {
   // rows with the same stretch make one box.
   std::vector<QRect> boxes;
   for (int y = 0; y < h; ++y) {
-    int first = w, last = -1;
-    for (int n = std::max(0, y - 1); n <= std::min(h - 1, y + 1); ++n) {
-      first = std::min(first, changed[static_cast<size_t>(n)].first);
-      last = std::max(last, changed[static_cast<size_t>(n)].second);
-    }
+    const auto [first, last] = StretchAround(changed, y, w);
     if (first > last) continue;
     const QRect row(QPoint(std::max(0, first - 1), y), QPoint(std::min(w - 1, last + 1), y));
     if (!boxes.empty() && boxes.back().bottom() == y - 1 && boxes.back().left() == row.left() &&
@@ -388,11 +395,7 @@ void HiResField::RestoreField(const Surface& buffer) {
   QRgb* to = reinterpret_cast<QRgb*>(t.img.bits());
   const QRgb* from = reinterpret_cast<const QRgb*>(t.picture.constBits());
   for (int y = 0; y < h; ++y) {
-    int first = w, last = -1;
-    for (int n = std::max(0, y - 1); n <= std::min(h - 1, y + 1); ++n) {
-      first = std::min(first, rows[static_cast<size_t>(n)].first);
-      last = std::max(last, rows[static_cast<size_t>(n)].second);
-    }
+    const auto [first, last] = StretchAround(rows, y, w);
     if (first > last) continue;
     const int x0 = static_cast<int>(std::floor(std::max(0, first - 1) * s));
     const int x1 = std::min(wide, Scaled(std::min(w, last + 2), s));
@@ -439,11 +442,7 @@ void HiResField::MaskOverField(const DrawCall& c, const QImage& src, const QRect
     const int y0 = std::max(at.top(), DeviceRow(y, s));
     const int y1 = std::min(at.bottom() + 1, y + 1 == h ? t.img.height() : DeviceRow(y + 1, s));
     if (y0 >= y1) continue;
-    int first = w, last = -1;
-    for (int n = std::max(0, y - 1); n <= std::min(h - 1, y + 1); ++n) {
-      first = std::min(first, rows[static_cast<size_t>(n)].first);
-      last = std::max(last, rows[static_cast<size_t>(n)].second);
-    }
+    const auto [first, last] = StretchAround(rows, y, w);
     int x0 = at.right() + 1, x1 = at.right() + 1;  // the drawn-over stretch, in device pixels
     if (first <= last) {
       x0 = std::clamp(static_cast<int>(std::floor(std::max(0, first - 1) * s)), at.left(), at.right() + 1);
