@@ -19,34 +19,44 @@ namespace {
 
 using tw::GameState;
 
-// A game past the opening banner of trip 1, and the state every timed frame
-// starts from.
+void MakeBusy(tw::Game& game);
+
+// A game past the opening banner of trip 1 (made busy if asked), and the
+// state every timed frame starts from.
 struct Trip {
   tw::Surfaces surfaces = BenchPictures();
   std::unique_ptr<tw::Harness> harness;
   GameState start;
+  uint32_t startTick = 0;
 
-  Trip() {
+  explicit Trip(bool busy) {
     tw::HarnessOptions options;
     options.seed = 11;
     options.startTick = 500000;
     harness = std::make_unique<tw::Harness>(options, surfaces);
     harness->game().Click("splash", "cmdnew");
     for (int i = 0; i < 58; ++i) harness->Advance(25, nullptr);
+    if (busy) MakeBusy(harness->game());
     // Sounds are written down by the harness; keep that log from growing.
     harness->sound().TakeLog();
+    // The clock belongs to the starting state: bubbles, words and messages
+    // age with it.
+    start = harness->game().s;
+    startTick = harness->tick().now;
   }
 
-  void Save() { start = harness->game().s; }
-
+  // Every repetition times the frame that follows the saved state. (At 1x
+  // what the last frame drew costs nothing more: Clear puts back exactly what
+  // was drawn over, whatever it was.)
   void Frame(benchmark::State& state) {
     tw::Game& game = harness->game();
     for (auto _ : state) {
       state.PauseTiming();
       game.s = start;
+      harness->tick().now = startTick;
       harness->sound().TakeLog();
       state.ResumeTiming();
-      harness->Advance(25, nullptr);
+      if (!harness->Advance(25, nullptr)) state.SkipWithError("no frame ran");
     }
   }
 };
@@ -106,20 +116,15 @@ void MakeBusy(tw::Game& game) {
   s.cashBubbleRow = 1;
 }
 
+// Google Benchmark calls these once per repetition; the trip is made on the
+// first call only, so every repetition times the same frame.
 void OrdinaryFrame(benchmark::State& state) {
-  static Trip trip;
-  trip.Save();
+  static Trip trip(false);
   trip.Frame(state);
 }
 
 void BusyFrame(benchmark::State& state) {
-  static Trip trip;
-  static bool busy = false;
-  if (!busy) {
-    MakeBusy(trip.harness->game());
-    busy = true;
-  }
-  trip.Save();
+  static Trip trip(true);
   trip.Frame(state);
 }
 

@@ -17,13 +17,20 @@
 
 namespace {
 
+// A game state and its clock.
+struct Moment {
+  tw::GameState s;
+  uint32_t tick = 0;
+};
+
 // A trip past its opening banner with a full sea, an explosion, a catch
-// message and the fog of the deep; every timed frame starts from it.
+// message and the fog of the deep. Each timed frame follows an untimed one
+// drawn from a saved moment, so it is drawn over the frame a step before it.
 struct BusyTrip {
   tw::Surfaces surfaces = BenchPictures();
   std::unique_ptr<tw::Harness> harness;
-  tw::GameState start;
-  tw::GameState writing;
+  Moment start;    // the frame after it is in the middle of it all
+  Moment writing;  // the frame after it writes the catch message
 
   BusyTrip() {
     tw::HarnessOptions options;
@@ -51,13 +58,13 @@ struct BusyTrip {
     s.cashMessageTime = 81;
     s.cashMessageText = "MANY!";
     s.landedCash = 540;
+    // The second frame from here writes the message into its bubbles (once
+    // per catch).
+    writing = {s, harness->tick().now};
+    harness->Advance(25, nullptr);
     harness->Advance(25, nullptr);
     harness->sound().TakeLog();
-    // The next frame writes the message into its bubbles (once per catch).
-    writing = s;
-    harness->Advance(25, nullptr);
-    harness->sound().TakeLog();
-    start = s;
+    start = {s, harness->tick().now};
   }
 };
 
@@ -73,17 +80,19 @@ tw::HiResField& Large() {
 
 // The argument is twice the zoom; 0 is 1x with nobody watching the calls
 // (what keeping them costs at 1x is the difference to 1x).
-void TimeFrames(benchmark::State& state, const tw::GameState& from) {
+void TimeFrames(benchmark::State& state, const Moment& from) {
   BusyTrip& trip = Trip();
   Large().SetScale(std::max<double>(1, static_cast<double>(state.range(0)) / 2));
   if (state.range(0) == 0) tw::SetDrawWatcher(nullptr);
-  tw::Game& game = trip.harness->game();
+  tw::Harness& harness = *trip.harness;
   for (auto _ : state) {
     state.PauseTiming();
-    game.s = from;
-    trip.harness->sound().TakeLog();
+    harness.game().s = from.s;
+    harness.tick().now = from.tick;
+    const bool before = harness.Advance(25, nullptr);
+    harness.sound().TakeLog();
     state.ResumeTiming();
-    trip.harness->Advance(25, nullptr);
+    if (!harness.Advance(25, nullptr) || !before) state.SkipWithError("a frame did not run");
   }
   tw::SetDrawWatcher(&Large());
 }
@@ -101,7 +110,8 @@ void NewScale(benchmark::State& state) {
   BusyTrip& trip = Trip();
   tw::HiResField& large = Large();
   large.SetScale(1);
-  trip.harness->game().s = trip.start;
+  trip.harness->game().s = trip.start.s;
+  trip.harness->tick().now = trip.start.tick;
   trip.harness->Advance(25, nullptr);
   const double scale = static_cast<double>(state.range(0)) / 2;
   for (auto _ : state) {
