@@ -183,6 +183,44 @@ DrawCall Call(DrawCall::Op op, const Surface& dst) {
 
 }  // namespace
 
+// FastMask copies the stretches where the mask is white. A sprite's cell is
+// mostly a few such stretches a row, so they are found once per mask rather
+// than every mask pixel read again every frame: the pixels outside them are
+// never touched, and those inside are plain copies.
+struct MaskRuns {
+  int64_t key = 0;                        // the mask image's cacheKey() when they were found
+  std::vector<uint32_t> rowStart;         // where each row's runs start in `runs`, and one past the end
+  std::vector<std::pair<int, int>> runs;  // first column and one past the last, left to right
+};
+
+namespace {
+
+// The image's key changes with every write to its pixels (and with a new
+// image), so the runs are found again exactly when they may have changed.
+const MaskRuns& RunsOf(const Surface& mask) {
+  const int64_t key = mask.img.cacheKey();
+  if (mask.runs && mask.runs->key == key) return *mask.runs;
+  auto made = std::make_shared<MaskRuns>();
+  made->key = key;
+  const ConstPixels m(mask.img);
+  made->rowStart.reserve(static_cast<size_t>(m.h) + 1);
+  for (int y = 0; y < m.h; ++y) {
+    made->rowStart.push_back(static_cast<uint32_t>(made->runs.size()));
+    const QRgb* row = m.Row(y);
+    for (int x = 0; x < m.w;) {
+      while (x < m.w && !(row[x] & 0x00FFFFFFu)) ++x;
+      const int first = x;
+      while (x < m.w && (row[x] & 0x00FFFFFFu)) ++x;
+      if (x > first) made->runs.emplace_back(first, x);
+    }
+  }
+  made->rowStart.push_back(static_cast<uint32_t>(made->runs.size()));
+  mask.runs = std::move(made);
+  return *mask.runs;
+}
+
+}  // namespace
+
 // The spans describe the surface when they were started by a Clear of this
 // very image buffer from this very picture.
 bool Tracked(const Surface& s) {
@@ -263,22 +301,22 @@ void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, in
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
+  const MaskRuns& runs = RunsOf(mask);
   const Pixels to(dst.img);
-  const ConstPixels from(src.img), m(mask.img);
+  const ConstPixels from(src.img);
+  const int left = c.mx, right = c.mx + c.w;  // the mask's columns read
   for (int j = 0; j < c.h; ++j) {
     QRgb* out = to.Row(c.dy + j) + c.dx;
     const QRgb* in = from.Row(c.sy + j) + c.sx;
-    const QRgb* keep = m.Row(c.my + j) + c.mx;
-    int i = 0;
-#if TW_FOUR_PIXELS_AT_ONCE
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF), zero = _mm_setzero_si128();
-    for (; i + 4 <= c.w; i += 4) {
-      const __m128i black = _mm_cmpeq_epi32(_mm_and_si128(Load4(keep + i), colour), zero);
-      Store4(out + i, Select(black, Load4(out + i), Load4(in + i)));
+    const size_t row = static_cast<size_t>(c.my) + static_cast<size_t>(j);
+    const auto* run = runs.runs.data() + runs.rowStart[row];
+    const auto* end = runs.runs.data() + runs.rowStart[row + 1];
+    // The first run that ends right of the left edge.
+    run = std::upper_bound(run, end, left, [](int x, const std::pair<int, int>& r) { return x < r.second; });
+    for (; run != end && run->first < right; ++run) {
+      const int first = std::max(run->first, left), last = std::min(run->second, right);
+      std::copy(in + (first - left), in + (last - left), out + (first - left));
     }
-#endif
-    for (; i < c.w; ++i)
-      if (keep[i] & 0x00FFFFFFu) out[i] = in[i];
   }
 }
 

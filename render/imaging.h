@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,10 +47,16 @@ struct LayerCache {
   std::array<int64_t, 11> key{};  // the picture, the layer, its mask and where it lies
 };
 
+// A mask's white stretches row by row (see FastMask).
+struct MaskRuns;
+
 struct Surface {
   QImage img;      // what is drawn on
   QImage picture;  // what Clear restores (the surface's loaded picture)
   Changed changed;
+  // This surface read as FastMask's mask: made when first needed, and made
+  // again once the image's pixels have changed.
+  mutable std::shared_ptr<const MaskRuns> runs;
   // Text drawing state: persists until changed; Clear resets only the position.
   float fontPoints = 12;
   bool fontBold = false;

@@ -4,6 +4,7 @@
 // version, for any placement: inside, across every edge, off the picture.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <random>
 
 #include "render/imaging.h"
@@ -78,6 +79,43 @@ TEST(FastImaging, MaskedBlendedAndOpaqueCopiesMatchThePlainOnes) {
         [&](Surface& d) { reference::BitBlt(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy); });
     if (HasFailure()) return;
   }
+}
+
+// FastMask reads a mask's white stretches, found once per mask: a mask
+// drawn on afterwards (pixel by pixel or with a painter), or a copy of it
+// drawn on while the first stays, must be read as it is now.
+TEST(FastImaging, MasksAreReadAsTheyAreNowAfterBeingDrawnOn) {
+  std::mt19937 rng(11);
+  const Surface src = RandomSurface(rng, 13, 9, kMagenta, 4);
+  Surface mask = RandomSurface(rng, 13, 9, kBlack, 0, true);
+  const Surface scene = RandomSurface(rng, 24, 20, kBlack, 0);
+  auto same = [&](const Surface& m, const char* what) {
+    Surface a = scene, b = scene;
+    a.img = scene.img.copy(), b.img = scene.img.copy();
+    FastMask(a, 5, 4, 13, 9, src, 0, 0, m, 0, 0);
+    reference::FastMask(b, 5, 4, 13, 9, src, 0, 0, m, 0, 0);
+    EXPECT_EQ(a.img, b.img) << what;
+  };
+  same(mask, "first use");
+  auto* row = reinterpret_cast<QRgb*>(mask.img.scanLine(4));
+  for (int x = 0; x < 13; ++x) row[x] = x % 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+  same(mask, "after its pixels were written");
+  {
+    QPainter p(&mask.img);
+    p.fillRect(2, 1, 6, 3, Qt::black);
+    p.fillRect(9, 5, 3, 4, Qt::white);
+  }
+  same(mask, "after a painter drew on it");
+  Surface copy = mask;
+  {
+    QPainter p(&copy.img);
+    p.fillRect(0, 0, 13, 9, Qt::black);
+    p.fillRect(4, 2, 2, 2, Qt::white);
+  }
+  same(copy, "a copy drawn on");
+  same(mask, "the mask it was copied from");
+  mask = RandomSurface(rng, 13, 9, kBlack, 0, true);
+  same(mask, "another mask in its place");
 }
 
 TEST(FastImaging, BlendArithmeticMatchesForEveryChannelPair) {
