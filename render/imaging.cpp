@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -131,14 +132,6 @@ inline __m128i Mix4(__m128i src, __m128i dst, __m128i a) {
   return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(kOpaque)));
 }
 
-// (r + g + b) / 3 of four mask pixels, one per lane; x / 3 == x * 43691 >> 17 for these sums.
-inline __m128i Brightness4(__m128i m) {
-  const __m128i byte = _mm_set1_epi32(0xFF);
-  const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(m, byte), _mm_and_si128(_mm_srli_epi32(m, 8), byte)),
-                                    _mm_and_si128(_mm_srli_epi32(m, 16), byte));
-  return _mm_srli_epi32(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(43691))), 1);
-}
-
 // Lanes where `keep` is set stay `dst`, the others take `v`.
 inline __m128i Select(__m128i keep, __m128i dst, __m128i v) {
   return _mm_or_si128(_mm_and_si128(keep, dst), _mm_andnot_si128(keep, v));
@@ -183,40 +176,63 @@ DrawCall Call(DrawCall::Op op, const Surface& dst) {
 
 }  // namespace
 
-// FastMask copies the stretches where the mask is white. A sprite's cell is
-// mostly a few such stretches a row, so they are found once per mask rather
-// than every mask pixel read again every frame: the pixels outside them are
-// never touched, and those inside are plain copies.
-struct MaskRuns {
-  int64_t key = 0;                        // the mask image's cacheKey() when they were found
+// A mask is read the same way every frame, so what the copies need of it is
+// worked out once: FastMask copies the stretches where the mask is white (a
+// sprite's cell is mostly a few such stretches a row, and the pixels outside
+// them are never touched); AlphaMask takes each pixel's opacity, the
+// brightness of its mask pixel.
+struct MaskReading {
+  int64_t key = 0;  // the mask image's cacheKey() when this was made
+  bool hasRuns = false;
   std::vector<uint32_t> rowStart;         // where each row's runs start in `runs`, and one past the end
   std::vector<std::pair<int, int>> runs;  // first column and one past the last, left to right
+  std::vector<uint8_t> opacity;           // row after row, the mask's width apart
 };
 
 namespace {
 
 // The image's key changes with every write to its pixels (and with a new
-// image), so the runs are found again exactly when they may have changed.
-const MaskRuns& RunsOf(const Surface& mask) {
+// image), so a reading is made again exactly when the pixels may have
+// changed. Copies of a surface share a reading while their pixels do.
+MaskReading& ReadingOf(const Surface& mask) {
   const int64_t key = mask.img.cacheKey();
-  if (mask.runs && mask.runs->key == key) return *mask.runs;
-  auto made = std::make_shared<MaskRuns>();
-  made->key = key;
+  if (!mask.reading || mask.reading->key != key) {
+    mask.reading = std::make_shared<MaskReading>();
+    mask.reading->key = key;
+  }
+  return *mask.reading;
+}
+
+const MaskReading& RunsOf(const Surface& mask) {
+  MaskReading& made = ReadingOf(mask);
+  if (made.hasRuns) return made;
   const ConstPixels m(mask.img);
-  made->rowStart.reserve(static_cast<size_t>(m.h) + 1);
+  made.rowStart.reserve(static_cast<size_t>(m.h) + 1);
   for (int y = 0; y < m.h; ++y) {
-    made->rowStart.push_back(static_cast<uint32_t>(made->runs.size()));
+    made.rowStart.push_back(static_cast<uint32_t>(made.runs.size()));
     const QRgb* row = m.Row(y);
     for (int x = 0; x < m.w;) {
       while (x < m.w && !(row[x] & 0x00FFFFFFu)) ++x;
       const int first = x;
       while (x < m.w && (row[x] & 0x00FFFFFFu)) ++x;
-      if (x > first) made->runs.emplace_back(first, x);
+      if (x > first) made.runs.emplace_back(first, x);
     }
   }
-  made->rowStart.push_back(static_cast<uint32_t>(made->runs.size()));
-  mask.runs = std::move(made);
-  return *mask.runs;
+  made.rowStart.push_back(static_cast<uint32_t>(made.runs.size()));
+  made.hasRuns = true;
+  return made;
+}
+
+const uint8_t* OpacityOf(const Surface& mask) {
+  MaskReading& made = ReadingOf(mask);
+  if (made.opacity.empty()) {
+    const ConstPixels m(mask.img);
+    made.opacity.resize(static_cast<size_t>(m.w) * static_cast<size_t>(m.h));
+    uint8_t* out = made.opacity.data();
+    for (int y = 0; y < m.h; ++y)
+      for (int x = 0; x < m.w; ++x) *out++ = static_cast<uint8_t>(Brightness(m.Row(y)[x]));
+  }
+  return made.opacity.data();
 }
 
 }  // namespace
@@ -301,7 +317,7 @@ void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, in
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
-  const MaskRuns& runs = RunsOf(mask);
+  const MaskReading& runs = RunsOf(mask);
   const Pixels to(dst.img);
   const ConstPixels from(src.img);
   const int left = c.mx, right = c.mx + c.w;  // the mask's columns read
@@ -357,20 +373,27 @@ void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, 
 namespace {
 
 // One row of AlphaMask: n pixels.
-void MaskRow(QRgb* out, const QRgb* in, const QRgb* opacity, int n) {
+void MaskRow(QRgb* out, const QRgb* in, const uint8_t* opacity, int n) {
   int i = 0;
 #if TW_FOUR_PIXELS_AT_ONCE
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
   for (; i + 4 <= n; i += 4) {
-    const __m128i a = Brightness4(Load4(opacity + i));
-    const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128());
-    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+    uint32_t four = 0;
+    std::memcpy(&four, opacity + i, 4);
+    // Most of a mask is either clear or solid: no arithmetic for those.
+    if (four == 0) continue;
+    if (four == 0xFFFFFFFFu) {
+      Store4(out + i, _mm_or_si128(Load4(in + i), opaque));
+      continue;
+    }
+    const __m128i a = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), zero);
+    const __m128i clear = _mm_cmpeq_epi32(a, zero);
     const __m128i d = Load4(out + i);
     Store4(out + i, Select(clear, d, Mix4(Load4(in + i), d, a)));
   }
 #endif
   for (; i < n; ++i) {
-    const unsigned a = Brightness(opacity[i]);
-    // Most of a mask is either clear or solid: no arithmetic for those.
+    const unsigned a = opacity[i];
     if (a == 0) continue;
     out[i] = a == 255 ? (kOpaque | in[i]) : Mix(in[i], out[i], a);
   }
@@ -389,9 +412,11 @@ void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, i
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
   const Pixels to(dst.img);
-  const ConstPixels from(src.img), m(mask.img);
+  const ConstPixels from(src.img);
+  const uint8_t* opacity = OpacityOf(mask);
+  const auto across = static_cast<qsizetype>(mask.img.width());
   for (int j = 0; j < c.h; ++j)
-    MaskRow(to.Row(c.dy + j) + c.dx, from.Row(c.sy + j) + c.sx, m.Row(c.my + j) + c.mx, c.w);
+    MaskRow(to.Row(c.dy + j) + c.dx, from.Row(c.sy + j) + c.sx, opacity + (c.my + j) * across + c.mx, c.w);
 }
 
 void AlphaMaskOverPicture(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
@@ -419,7 +444,9 @@ void AlphaMaskOverPicture(Surface& dst, int dx, int dy, int w, int h, const Surf
     cache.key = key;
   }
   const Pixels to(dst.img);
-  const ConstPixels from(src.img), m(mask.img), made(cache.result);
+  const ConstPixels from(src.img), made(cache.result);
+  const uint8_t* opacity = OpacityOf(mask);
+  const auto across = static_cast<qsizetype>(mask.img.width());
   for (int j = 0; j < c.h; ++j) {
     const int row = c.dy + j;
     QRgb* out = to.Row(row) + c.dx;
@@ -432,7 +459,8 @@ void AlphaMaskOverPicture(Surface& dst, int dx, int dy, int w, int h, const Surf
     std::copy(kept, kept + first, out);
     std::copy(kept + last, kept + c.w, out + last);
     if (first < last)
-      MaskRow(out + first, from.Row(c.sy + j) + c.sx + first, m.Row(c.my + j) + c.mx + first, last - first);
+      MaskRow(out + first, from.Row(c.sy + j) + c.sx + first, opacity + (c.my + j) * across + c.mx + first,
+              last - first);
   }
   Touch(dst, c.dx, c.dy, c.w, c.h);
 }

@@ -47,16 +47,17 @@ struct LayerCache {
   std::array<int64_t, 11> key{};  // the picture, the layer, its mask and where it lies
 };
 
-// A mask's white stretches row by row (see FastMask).
-struct MaskRuns;
+// What the masked copies read of a surface used as a mask (see FastMask
+// and AlphaMask).
+struct MaskReading;
 
 struct Surface {
   QImage img;      // what is drawn on
   QImage picture;  // what Clear restores (the surface's loaded picture)
   Changed changed;
-  // This surface read as FastMask's mask: made when first needed, and made
-  // again once the image's pixels have changed.
-  mutable std::shared_ptr<const MaskRuns> runs;
+  // This surface read as a mask: made when first needed, and made again once
+  // the image's pixels have changed.
+  mutable std::shared_ptr<MaskReading> reading;
   // Text drawing state: persists until changed; Clear resets only the position.
   float fontPoints = 12;
   bool fontBold = false;

@@ -81,9 +81,10 @@ TEST(FastImaging, MaskedBlendedAndOpaqueCopiesMatchThePlainOnes) {
   }
 }
 
-// FastMask reads a mask's white stretches, found once per mask: a mask
-// drawn on afterwards (pixel by pixel or with a painter), or a copy of it
-// drawn on while the first stays, must be read as it is now.
+// The masked copies work out what they need of a mask once (its white
+// stretches, its opacities): a mask drawn on afterwards (pixel by pixel or
+// with a painter), or a copy of it drawn on while the first stays, must be
+// read as it is now.
 TEST(FastImaging, MasksAreReadAsTheyAreNowAfterBeingDrawnOn) {
   std::mt19937 rng(11);
   const Surface src = RandomSurface(rng, 13, 9, kMagenta, 4);
@@ -94,16 +95,19 @@ TEST(FastImaging, MasksAreReadAsTheyAreNowAfterBeingDrawnOn) {
     a.img = scene.img.copy(), b.img = scene.img.copy();
     FastMask(a, 5, 4, 13, 9, src, 0, 0, m, 0, 0);
     reference::FastMask(b, 5, 4, 13, 9, src, 0, 0, m, 0, 0);
+    AlphaMask(a, 8, 9, 13, 9, src, 0, 0, m, 0, 0);
+    reference::AlphaMask(b, 8, 9, 13, 9, src, 0, 0, m, 0, 0);
     EXPECT_EQ(a.img, b.img) << what;
   };
   same(mask, "first use");
   auto* row = reinterpret_cast<QRgb*>(mask.img.scanLine(4));
-  for (int x = 0; x < 13; ++x) row[x] = x % 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+  for (int x = 0; x < 13; ++x) row[x] = x % 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255 - x);
   same(mask, "after its pixels were written");
   {
     QPainter p(&mask.img);
     p.fillRect(2, 1, 6, 3, Qt::black);
     p.fillRect(9, 5, 3, 4, Qt::white);
+    p.fillRect(0, 7, 8, 2, QColor(90, 120, 150));
   }
   same(mask, "after a painter drew on it");
   Surface copy = mask;
