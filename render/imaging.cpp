@@ -2,11 +2,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -145,11 +148,55 @@ inline void Store4(QRgb* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m12
 // negative: adding a half and truncating rounds it to nearest, halves up.
 int HalfUp(double v) { return static_cast<int>(v + 0.5); }  // NOLINT(bugprone-incorrect-roundings)
 
-QFont FontOf(const Surface& s) {
-  QFont font(QStringLiteral("Comic Sans MS"));
-  font.setPixelSize(FontPixels(s.fontPoints));
-  font.setBold(s.fontBold);
-  return font;
+// A line of text laid out once: its width and its glyphs, placed along a
+// baseline `ascent` below the line's top.
+struct LaidOut {
+  int width = 0;
+  qreal ascent = 0;
+  QList<QGlyphRun> runs;
+};
+
+// A surface's font with the measures the text calls need. The game prints
+// the same few lines in the same two or three fonts frame after frame, so a
+// font and its lines are worked out once; drawing the laid-out glyphs gives
+// the very pixels drawing the text would.
+struct TextFont {
+  QFont font;
+  int ascent = 0, height = 0;
+  std::map<std::string, LaidOut, std::less<>> lines;
+};
+
+TextFont& FontOf(const Surface& s) {
+  static std::map<std::pair<int, bool>, TextFont> fonts;
+  const std::pair<int, bool> key = {FontPixels(s.fontPoints), s.fontBold};
+  auto found = fonts.find(key);
+  if (found == fonts.end()) {
+    TextFont made;
+    made.font = QFont(QStringLiteral("Comic Sans MS"));
+    made.font.setPixelSize(key.first);
+    made.font.setBold(key.second);
+    const QFontMetrics metrics(made.font);
+    made.ascent = metrics.ascent();
+    made.height = metrics.height();
+    found = fonts.emplace(key, std::move(made)).first;
+  }
+  return found->second;
+}
+
+const LaidOut& LineOf(TextFont& f, const std::string& text) {
+  if (auto found = f.lines.find(text); found != f.lines.end()) return found->second;
+  if (f.lines.size() >= 256) f.lines.clear();  // remarks change now and then; keep what is in use
+  const QString line = QString::fromStdString(text);
+  LaidOut made;
+  made.width = QFontMetrics(f.font).horizontalAdvance(line);
+  QTextLayout layout(line, f.font);
+  layout.beginLayout();
+  QTextLine laid = layout.createLine();
+  laid.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  made.ascent = laid.ascent();
+  made.runs = layout.glyphRuns();
+  return f.lines.emplace(text, std::move(made)).first->second;
 }
 
 DrawWatcher* gWatcher = nullptr;
@@ -635,7 +682,7 @@ void DrawTextCentred(Surface& dst, const std::string& text, int left, int top, i
   }
   // One line centred in the box: whatever its width, it stays well within
   // two font heights above and below the box's middle.
-  const QFont font = FontOf(dst);
+  const QFont& font = FontOf(dst).font;
   const int middle = top + (bottom - top) / 2, size = font.pixelSize();
   Touch(dst, 0, middle - 2 * size, dst.Width(), 4 * size);
   QPainter p(&dst.img);
@@ -651,19 +698,18 @@ void Print(Surface& dst, const std::string& text) {
     c.dx = dst.textX, c.dy = dst.textY, c.text = text;
     gWatcher->Drawn(c);
   }
-  const QFont font = FontOf(dst);
-  const QFontMetrics metrics(font);
-  const QString line = QString::fromStdString(text);
+  TextFont& font = FontOf(dst);
+  const LaidOut& line = LineOf(font, text);
   // The line lies between the text position and a line's height below it,
   // and along its advance; a line's height to spare all round.
-  const int spare = metrics.height();
-  Touch(dst, dst.textX - spare, dst.textY - spare, metrics.horizontalAdvance(line) + 2 * spare, 3 * spare);
+  const int spare = font.height;
+  Touch(dst, dst.textX - spare, dst.textY - spare, line.width + 2 * spare, 3 * spare);
   QPainter p(&dst.img);
-  p.setFont(font);
   p.setPen(QColor(ToQRgb(dst.foreColour)));
-  p.drawText(dst.textX, dst.textY + metrics.ascent(), line);
+  const QPointF at(dst.textX, dst.textY + font.ascent - line.ascent);
+  for (const QGlyphRun& run : line.runs) p.drawGlyphRun(at, run);
   dst.textX = 0;
-  dst.textY += metrics.height();
+  dst.textY += font.height;
 }
 
 int32_t PixelAt(const Surface& src, int x, int y) {

@@ -122,6 +122,33 @@ TEST(FastImaging, MasksAreReadAsTheyAreNowAfterBeingDrawnOn) {
   same(mask, "another mask in its place");
 }
 
+// Lines of text are laid out once and their glyphs drawn from then on: the
+// same pixels as drawing the text, in every size, weight and colour, and
+// where the line is cut by an edge; the next line starts where it would.
+TEST(FastImaging, PrintedLinesAreThePixelsOfTheTextDrawn) {
+  std::mt19937 rng(5);
+  const char* lines[] = {"Smoooooke on the waaaater!", "+Fridge Bonus!", "$ 830", "Wjq, gy... ?!", "", "I'm OK"};
+  for (const float points : {8.0f, 10.0f, 12.0f, 16.0f})
+    for (const bool bold : {false, true})
+      for (const char* text : lines)
+        for (int twice = 0; twice < 2; ++twice) {  // laid out afresh, then as kept
+          Surface a = RandomSurface(rng, 90, 40, kBlack, 0), b = a;
+          a.img = a.img.copy(), b.img = b.img.copy();
+          for (Surface* s : {&a, &b}) {
+            s->fontPoints = points, s->fontBold = bold;
+            s->foreColour = Rgb(static_cast<int>(rng() % 256), 200, 40);
+            s->textX = static_cast<int>(rng() % 30) - 15;
+            s->textY = static_cast<int>(rng() % 30) - 10;
+          }
+          b.foreColour = a.foreColour, b.textX = a.textX, b.textY = a.textY;
+          Print(a, text);
+          reference::Print(b, text);
+          ASSERT_EQ(a.img, b.img) << text << " at " << points << " points" << (bold ? " bold" : "");
+          ASSERT_EQ(a.textY, b.textY);
+          ASSERT_EQ(a.textX, 0);
+        }
+}
+
 TEST(FastImaging, BlendArithmeticMatchesForEveryChannelPair) {
   // Every source and scene channel value side by side.
   Surface src = MakeSurface(256, 256, kBlack), scene = MakeSurface(256, 256, kBlack);

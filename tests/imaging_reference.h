@@ -3,9 +3,13 @@
 // versions in render/imaging.cpp to exactly these pixels.
 #pragma once
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "render/imaging.h"
 
@@ -161,6 +165,20 @@ inline void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& sr
       // NOLINTEND(bugprone-incorrect-roundings)
     }
   }
+}
+
+// One line of text drawn as text, its top left at the text position.
+inline void Print(Surface& dst, const std::string& text) {
+  QFont font(QStringLiteral("Comic Sans MS"));
+  font.setPixelSize(FontPixels(dst.fontPoints));
+  font.setBold(dst.fontBold);
+  const QFontMetrics metrics(font);
+  QPainter p(&dst.img);
+  p.setFont(font);
+  p.setPen(QColor(ToQRgb(dst.foreColour)));
+  p.drawText(dst.textX, dst.textY + metrics.ascent(), QString::fromStdString(text));
+  dst.textX = 0;
+  dst.textY += metrics.height();
 }
 
 inline void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
