@@ -145,12 +145,13 @@ void PlayField::paintEvent(QPaintEvent* e) {
   opaque.setDevicePixelRatio(dpr);
   // One changed box at a time: within a single box Qt copies rows straight,
   // while a many-box clip sends every row through its general span filler
-  // and its thread pool.
+  // and its thread pool. At 1x the copy of a box is the box and needs no
+  // clip (setting one costs more than the copy of a small box).
   for (const QRect& box : e->region()) {
-    p.setClipRect(box);
     if (scale == 1) {
       p.drawImage(box.topLeft(), opaque, box);
     } else {
+      p.setClipRect(box);
       p.drawImage(QRectF(0, 0, width(), height()), opaque);
     }
   }
