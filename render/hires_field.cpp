@@ -6,6 +6,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tw {
 
@@ -100,10 +101,29 @@ std::pair<int, int> StretchAround(const std::vector<std::pair<int, int>>& rows, 
 // exactly there, at any other within half a pixel. Qt's smooth path would
 // resample it, blurring it by that fraction of a pixel at several times the
 // cost (and handing the rows to threads of its own).
+// The first pixel in [first, last] where `a` and `b` differ (last + 1 if
+// none), and the last (first - 1 if none). Most of a drawn-over stretch
+// comes out as it was, so it is compared a block at a time.
+constexpr int kCompareBlock = 16;
+
+int FirstDifferent(const QRgb* a, const QRgb* b, int first, int last) {
+  while (last - first + 1 >= kCompareBlock && std::memcmp(a + first, b + first, kCompareBlock * sizeof(QRgb)) == 0)
+    first += kCompareBlock;
+  while (first <= last && a[first] == b[first]) ++first;
+  return first;
+}
+
+int LastDifferent(const QRgb* a, const QRgb* b, int first, int last) {
+  while (last - first + 1 >= kCompareBlock &&
+         std::memcmp(a + last - kCompareBlock + 1, b + last - kCompareBlock + 1, kCompareBlock * sizeof(QRgb)) == 0)
+    last -= kCompareBlock;
+  while (last >= first && a[last] == b[last]) --last;
+  return last;
+}
+
 void DrawPicture(QPainter& p, const QRectF& to, const QImage& src, const QRectF& from) {
   const QTransform& m = p.worldTransform();
-  if (to.size() != from.size() || m.type() > QTransform::TxTranslate || !WholePixels(m.dx()) ||
-      !WholePixels(m.dy())) {
+  if (to.size() != from.size() || m.type() > QTransform::TxTranslate || !WholePixels(m.dx()) || !WholePixels(m.dy())) {
     p.drawImage(to, src, from);
     return;
   }
@@ -125,8 +145,8 @@ void DrawPicture(QPainter& p, const QRectF& to, const QImage& src, const QRectF&
 bool SameCall(const DrawCall& a, const DrawCall& b) {
   return a.op == b.op && a.src == b.src && a.mask == b.mask && a.dx == b.dx && a.dy == b.dy && a.w == b.w &&
          a.h == b.h && a.sx == b.sx && a.sy == b.sy && a.mx == b.mx && a.my == b.my && a.angle == b.angle &&
-         a.colour == b.colour && a.key == b.key && a.alpha == b.alpha && a.useKey == b.useKey &&
-         a.smooth == b.smooth && a.fontPoints == b.fontPoints && a.fontBold == b.fontBold && a.text == b.text;
+         a.colour == b.colour && a.key == b.key && a.alpha == b.alpha && a.useKey == b.useKey && a.smooth == b.smooth &&
+         a.fontPoints == b.fontPoints && a.fontBold == b.fontBold && a.text == b.text;
 }
 
 // Where a call can draw on the large field, in play field pixels: its box
@@ -284,7 +304,7 @@ std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, co
   for (size_t i = a; i-- > 0;)
     for (size_t j = b; j-- > 0;)
       at(i, j) = same(was[head + i], now[head + j]) ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
-                                                     : std::max(at(i + 1, j), at(i, j + 1));
+                                                    : std::max(at(i + 1, j), at(i, j + 1));
   for (size_t i = 0, j = 0; i < a && j < b;) {
     if (same(was[head + i], now[head + j])) {
       keptWas[head + i] = keptNow[head + j] = true;
@@ -311,8 +331,8 @@ std::vector<QRect> HiResField::Damage() {
   shownFrames_ = frames_;
   if (scale_ != 1) {
     shown_ = QImage();
-    std::vector<QRect> boxes = next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls)
-                                                            : std::vector<QRect>{whole};
+    std::vector<QRect> boxes =
+        next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls) : std::vector<QRect>{whole};
     shownCalls_ = field_.calls;
     return boxes;
   }
@@ -342,8 +362,8 @@ std::vector<QRect> HiResField::Damage() {
     last = std::max(now[static_cast<size_t>(y)].second, before_[static_cast<size_t>(y)].second);
     const QRgb* a = live + y * stride;
     QRgb* b = was + y * stride;
-    while (first <= last && a[first] == b[first]) ++first;
-    while (last >= first && a[last] == b[last]) --last;
+    first = FirstDifferent(a, b, first, last);
+    last = LastDifferent(a, b, first, last);
     if (first <= last) {
       std::copy(a + first, a + last + 1, b + first);
     } else {
