@@ -19,6 +19,16 @@
 #define TW_FOUR_PIXELS_AT_ONCE 0
 #endif
 
+// The blends also run eight pixels at a time where the processor has AVX2:
+// those functions are built for it alone and only called when it is there.
+#if TW_FOUR_PIXELS_AT_ONCE && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TW_EIGHT_PIXELS_AT_ONCE 1
+#define TW_EIGHT_PIXELS __attribute__((target("avx2")))
+#else
+#define TW_EIGHT_PIXELS_AT_ONCE 0
+#endif
+
 namespace tw {
 
 namespace {
@@ -142,6 +152,72 @@ inline __m128i Select(__m128i keep, __m128i dst, __m128i v) {
 
 inline __m128i Load4(const QRgb* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store4(QRgb* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
+#if TW_EIGHT_PIXELS_AT_ONCE
+bool gEightAtOnce = [] {
+  __builtin_cpu_init();  // this runs before main(), maybe before the library's own set-up
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+TW_EIGHT_PIXELS inline __m256i Div255x16x2(__m256i x) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// As Mix4, eight pixels in two 128-bit halves side by side: the unpacking
+// and packing stay within each half, so the lanes line up as they do there.
+TW_EIGHT_PIXELS inline __m256i Mix8(__m256i src, __m256i dst, __m256i a) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+  const __m256i both = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+  const __m256i aLo = _mm256_unpacklo_epi32(both, both), aHi = _mm256_unpackhi_epi32(both, both);
+  const __m256i lo =
+      Div255x16x2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), aLo),
+                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, aLo))));
+  const __m256i hi =
+      Div255x16x2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), aHi),
+                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, aHi))));
+  return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(kOpaque)));
+}
+
+TW_EIGHT_PIXELS inline __m256i Load8(const QRgb* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+TW_EIGHT_PIXELS inline void Store8(QRgb* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+// Lanes where `keep` is set stay `dst`, the others take `v`.
+TW_EIGHT_PIXELS inline __m256i Select8(__m256i keep, __m256i dst, __m256i v) {
+  return _mm256_blendv_epi8(v, dst, keep);
+}
+
+// AlphaBlend's row eight pixels at a time; returns how many it did.
+TW_EIGHT_PIXELS int BlendRow8(QRgb* out, const QRgb* in, int n, uint8_t alpha, QRgb key, bool useKey) {
+  const __m256i a = _mm256_set1_epi32(alpha), keyed = _mm256_set1_epi32(static_cast<int>(key));
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = Load8(in + i), d = Load8(out + i);
+    const __m256i skip = useKey ? _mm256_cmpeq_epi32(_mm256_or_si256(s, opaque), keyed) : _mm256_setzero_si256();
+    Store8(out + i, Select8(skip, d, Mix8(s, d, a)));
+  }
+  return i;
+}
+
+// The masked blend's row eight pixels at a time; returns how many it did.
+TW_EIGHT_PIXELS int MaskRow8(QRgb* out, const QRgb* in, const uint8_t* opacity, int n) {
+  const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t eight = 0;
+    std::memcpy(&eight, opacity + i, 8);
+    if (eight == 0) continue;
+    if (eight == ~uint64_t{0}) {
+      Store8(out + i, _mm256_or_si256(Load8(in + i), opaque));
+      continue;
+    }
+    const __m256i a = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(opacity + i)));
+    const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+    const __m256i d = Load8(out + i);
+    Store8(out + i, Select8(clear, d, Mix8(Load8(in + i), d, a)));
+  }
+  return i;
+}
 #endif
 
 // A colour channel or a coverage from a weighted sum, which is never
@@ -294,6 +370,17 @@ bool Tracked(const Surface& s) {
 
 void SetDrawWatcher(DrawWatcher* watcher) { gWatcher = watcher; }
 
+bool UseEightPixelsAtOnce(bool use) {
+#if TW_EIGHT_PIXELS_AT_ONCE
+  const bool was = gEightAtOnce;
+  gEightAtOnce = use && __builtin_cpu_supports("avx2");
+  return was;
+#else
+  (void)use;
+  return false;
+#endif
+}
+
 QRgb ToQRgb(int32_t colour) {
   const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
   return qRgb(r, g, b);
@@ -401,6 +488,9 @@ void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, 
     QRgb* out = to.Row(c.dy + j) + c.dx;
     const QRgb* in = from.Row(c.sy + j) + c.sx;
     int i = 0;
+#if TW_EIGHT_PIXELS_AT_ONCE
+    if (gEightAtOnce) i = BlendRow8(out, in, c.w, alpha, k, useKey);
+#endif
 #if TW_FOUR_PIXELS_AT_ONCE
     const __m128i a = _mm_set1_epi32(alpha), keyed = _mm_set1_epi32(static_cast<int>(k));
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
@@ -422,6 +512,9 @@ namespace {
 // One row of AlphaMask: n pixels.
 void MaskRow(QRgb* out, const QRgb* in, const uint8_t* opacity, int n) {
   int i = 0;
+#if TW_EIGHT_PIXELS_AT_ONCE
+  if (gEightAtOnce) i = MaskRow8(out, in, opacity, n);
+#endif
 #if TW_FOUR_PIXELS_AT_ONCE
   const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
   for (; i + 4 <= n; i += 4) {

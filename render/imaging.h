@@ -71,6 +71,11 @@ struct Surface {
 
 Surface MakeSurface(int w, int h, int32_t fill);
 
+// The blends run eight pixels at a time where the processor can (AVX2),
+// else four. For tests of both: asks for the wider one (granted only where
+// the processor has it) or the narrower, and says whether the wider was on.
+bool UseEightPixelsAtOnce(bool use);
+
 // Whether `s.changed` describes what was drawn on `s` since its last Clear
 // (it does not once the image has been replaced or copied).
 bool Tracked(const Surface& s);

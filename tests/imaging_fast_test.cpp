@@ -45,39 +45,54 @@ Placement RandomPlacement(std::mt19937& rng) {
   return {pos(rng), pos(rng), size(rng), size(rng), off(rng), off(rng)};
 }
 
-TEST(FastImaging, MaskedBlendedAndOpaqueCopiesMatchThePlainOnes) {
-  std::mt19937 rng(7);
-  for (int n = 0; n < 600; ++n) {
-    const Surface src = RandomSurface(rng, 13, 9, kMagenta, 4);
-    const Surface mask = RandomSurface(rng, 13, 9, kBlack, 0, true);
-    const Surface scene = RandomSurface(rng, 24, 20, kBlack, 0);
-    const Placement p = RandomPlacement(rng);
-    const int mx = p.sx + static_cast<int>(rng() % 3) - 1, my = p.sy + static_cast<int>(rng() % 3) - 1;
-    const auto alpha = static_cast<uint8_t>(rng() % 256);
-    const bool useKey = rng() % 2 == 0;
+// The blends eight pixels at a time (where the processor has them) or four.
+struct PixelsAtOnce {
+  bool was;
+  explicit PixelsAtOnce(bool eight) : was(UseEightPixelsAtOnce(eight)) {}
+  PixelsAtOnce(const PixelsAtOnce&) = delete;
+  PixelsAtOnce& operator=(const PixelsAtOnce&) = delete;
+  ~PixelsAtOnce() { UseEightPixelsAtOnce(was); }
+};
 
-    auto compare = [&](const char* what, const auto& fast, const auto& plain) {
-      Surface a = scene, b = scene;
-      a.img = scene.img.copy(), b.img = scene.img.copy();
-      fast(a);
-      plain(b);
-      ASSERT_EQ(a.img, b.img) << what << " case " << n << " at " << p.dx << "," << p.dy << " size " << p.w << "x" << p.h
-                              << " from " << p.sx << "," << p.sy;
-    };
-    compare(
-        "FastMask", [&](Surface& d) { FastMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); },
-        [&](Surface& d) { reference::FastMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); });
-    compare(
-        "AlphaBlend",
-        [&](Surface& d) { AlphaBlend(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, alpha, kMagenta, useKey); },
-        [&](Surface& d) { reference::AlphaBlend(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, alpha, kMagenta, useKey); });
-    compare(
-        "AlphaMask", [&](Surface& d) { AlphaMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); },
-        [&](Surface& d) { reference::AlphaMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); });
-    compare(
-        "BitBlt", [&](Surface& d) { BitBlt(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy); },
-        [&](Surface& d) { reference::BitBlt(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy); });
-    if (HasFailure()) return;
+TEST(FastImaging, MaskedBlendedAndOpaqueCopiesMatchThePlainOnes) {
+  for (const bool eight : {true, false}) {
+    SCOPED_TRACE(eight ? "eight pixels at once where the processor can" : "four at once");
+    const PixelsAtOnce use(eight);
+    std::mt19937 rng(7);
+    for (int n = 0; n < 600; ++n) {
+      const Surface src = RandomSurface(rng, 13, 9, kMagenta, 4);
+      const Surface mask = RandomSurface(rng, 13, 9, kBlack, 0, true);
+      const Surface scene = RandomSurface(rng, 24, 20, kBlack, 0);
+      const Placement p = RandomPlacement(rng);
+      const int mx = p.sx + static_cast<int>(rng() % 3) - 1, my = p.sy + static_cast<int>(rng() % 3) - 1;
+      const auto alpha = static_cast<uint8_t>(rng() % 256);
+      const bool useKey = rng() % 2 == 0;
+
+      auto compare = [&](const char* what, const auto& fast, const auto& plain) {
+        Surface a = scene, b = scene;
+        a.img = scene.img.copy(), b.img = scene.img.copy();
+        fast(a);
+        plain(b);
+        ASSERT_EQ(a.img, b.img) << what << " case " << n << " at " << p.dx << "," << p.dy << " size " << p.w << "x"
+                                << p.h << " from " << p.sx << "," << p.sy;
+      };
+      compare(
+          "FastMask", [&](Surface& d) { FastMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); },
+          [&](Surface& d) { reference::FastMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); });
+      compare(
+          "AlphaBlend",
+          [&](Surface& d) { AlphaBlend(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, alpha, kMagenta, useKey); },
+          [&](Surface& d) {
+            reference::AlphaBlend(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, alpha, kMagenta, useKey);
+          });
+      compare(
+          "AlphaMask", [&](Surface& d) { AlphaMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); },
+          [&](Surface& d) { reference::AlphaMask(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy, mask, mx, my); });
+      compare(
+          "BitBlt", [&](Surface& d) { BitBlt(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy); },
+          [&](Surface& d) { reference::BitBlt(d, p.dx, p.dy, p.w, p.h, src, p.sx, p.sy); });
+      if (HasFailure()) return;
+    }
   }
 }
 
@@ -234,31 +249,35 @@ TEST(FastImaging, ClearPutsBackThePictureAfterAnyMixOfDrawing) {
 }
 
 TEST(FastImaging, LayerOverThePictureMatchesTheBlendFrameAfterFrame) {
-  std::mt19937 rng(5);
-  Surface scene = RandomSurface(rng, 40, 30, kBlack, 0);
-  const Surface src = RandomSurface(rng, 13, 9, kMagenta, 4);
-  const Surface layer = RandomSurface(rng, 30, 12, kBlack, 0);
-  Surface mask = RandomSurface(rng, 30, 12, kBlack, 0, true);
-  Surface plain = scene;
-  LayerCache cache;
-  std::uniform_int_distribution<int> pos(-10, 45);
-  for (int frame = 0; frame < 200; ++frame) {
-    // A new picture under the layer, later a new mask: the kept outcome is stale.
-    if (frame == 120) scene.picture = plain.picture = RandomSurface(rng, 40, 30, kBlack, 0).img;
-    if (frame == 135) mask = RandomSurface(rng, 30, 12, kBlack, 0, true);
-    Clear(scene);
-    plain.img = plain.picture.copy();                   // the whole picture back, the plain way
-    if (frame % 50 == 7) scene.img = scene.img.copy();  // drawn on out of sight: no spans to go by
-    for (int n = 0; n < frame % 3; ++n) {
-      const int x = pos(rng), y = pos(rng);
-      FastMask(scene, x, y, 13, 9, src, 0, 0, src, 0, 0);
-      FastMask(plain, x, y, 13, 9, src, 0, 0, src, 0, 0);
+  for (const bool eight : {true, false}) {
+    SCOPED_TRACE(eight ? "eight pixels at once where the processor can" : "four at once");
+    const PixelsAtOnce use(eight);
+    std::mt19937 rng(5);
+    Surface scene = RandomSurface(rng, 40, 30, kBlack, 0);
+    const Surface src = RandomSurface(rng, 13, 9, kMagenta, 4);
+    const Surface layer = RandomSurface(rng, 30, 12, kBlack, 0);
+    Surface mask = RandomSurface(rng, 30, 12, kBlack, 0, true);
+    Surface plain = scene;
+    LayerCache cache;
+    std::uniform_int_distribution<int> pos(-10, 45);
+    for (int frame = 0; frame < 200; ++frame) {
+      // A new picture under the layer, later a new mask: the kept outcome is stale.
+      if (frame == 120) scene.picture = plain.picture = RandomSurface(rng, 40, 30, kBlack, 0).img;
+      if (frame == 135) mask = RandomSurface(rng, 30, 12, kBlack, 0, true);
+      Clear(scene);
+      plain.img = plain.picture.copy();                   // the whole picture back, the plain way
+      if (frame % 50 == 7) scene.img = scene.img.copy();  // drawn on out of sight: no spans to go by
+      for (int n = 0; n < frame % 3; ++n) {
+        const int x = pos(rng), y = pos(rng);
+        FastMask(scene, x, y, 13, 9, src, 0, 0, src, 0, 0);
+        FastMask(plain, x, y, 13, 9, src, 0, 0, src, 0, 0);
+      }
+      // The layer's place moves now and then, partly off the scene.
+      const int lx = frame < 60 ? 4 : frame < 90 ? -6 : 15, ly = frame < 150 ? 10 : 22;
+      AlphaMaskOverPicture(scene, lx, ly, 30, 12, layer, 0, 0, mask, 0, 0, cache);
+      reference::AlphaMask(plain, lx, ly, 30, 12, layer, 0, 0, mask, 0, 0);
+      ASSERT_EQ(scene.img, plain.img) << "frame " << frame;
     }
-    // The layer's place moves now and then, partly off the scene.
-    const int lx = frame < 60 ? 4 : frame < 90 ? -6 : 15, ly = frame < 150 ? 10 : 22;
-    AlphaMaskOverPicture(scene, lx, ly, 30, 12, layer, 0, 0, mask, 0, 0, cache);
-    reference::AlphaMask(plain, lx, ly, 30, 12, layer, 0, 0, mask, 0, 0);
-    ASSERT_EQ(scene.img, plain.img) << "frame " << frame;
   }
 }
 
