@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/game_host.h"
+#include "render/damage_boxes.h"
 
 namespace tw {
 
@@ -166,9 +167,14 @@ void PlayField::ShowFrame() {
     update();
     return;
   }
+  // At 1x the damage comes a row at a time; joined into fewer boxes it costs
+  // Qt and the display less. Larger, its boxes are whole calls' reach
+  // already, and joining them would only copy more pixels.
+  std::vector<QRect> boxes = large_.Damage();
+  if (large_.Scale() == 1) boxes = FewerBoxes(std::move(boxes));
   // Play field pixels to this widget's: a box's edges rounded outwards.
   QRegion changed;
-  for (const QRect& box : large_.Damage()) {
+  for (const QRect& box : boxes) {
     const QPoint from(static_cast<int>(std::floor(box.left() * zoom)), static_cast<int>(std::floor(box.top() * zoom)));
     const QPoint to(static_cast<int>(std::ceil((box.right() + 1) * zoom)),
                     static_cast<int>(std::ceil((box.bottom() + 1) * zoom)));
