@@ -1,6 +1,7 @@
 // One frame of a trip when the play field is also drawn at the screen's own
 // pixels (zoomed windows, full screen, HiDPI): the game's frame as always,
-// plus the same calls again on the large field. 1x is the game as a player
+// plus the same calls again on the large field, shown as the window shows
+// it (its damage, then the field). 1x is the game as a player
 // at 1x runs it (the calls are kept, nothing is drawn twice).
 //
 //   zoom_bench --benchmark_repetitions=200 --benchmark_report_aggregates_only=true
@@ -85,14 +86,22 @@ void TimeFrames(benchmark::State& state, const Moment& from) {
   Large().SetScale(std::max<double>(1, static_cast<double>(state.range(0)) / 2));
   if (state.range(0) == 0) tw::SetDrawWatcher(nullptr);
   tw::Harness& harness = *trip.harness;
+  // As the window shows a frame: what changed, then the field to copy from.
+  auto show = [&state] {
+    if (state.range(0) == 0) return;
+    benchmark::DoNotOptimize(Large().Damage());
+    benchmark::DoNotOptimize(Large().Field().constBits());
+  };
   for (auto _ : state) {
     state.PauseTiming();
     harness.game().s = from.s;
     harness.tick().now = from.tick;
     const bool before = harness.Advance(25, nullptr);
     harness.sound().TakeLog();
+    show();
     state.ResumeTiming();
     if (!harness.Advance(25, nullptr) || !before) state.SkipWithError("a frame did not run");
+    show();
   }
   tw::SetDrawWatcher(&Large());
 }
