@@ -180,6 +180,13 @@ QRect Reach(const DrawCall& c, const QRect& whole) {
   return box.adjusted(-2, -2, 2, 2) & whole;
 }
 
+// Whether the call draws the same pixels inside a box whether or not it is
+// cut to that box: an unturned picture copied as it stands.
+bool Cuttable(const DrawCall& c) {
+  using Op = DrawCall::Op;
+  return c.op == Op::FastMask || c.op == Op::AlphaBlend || c.op == Op::AlphaMask || c.op == Op::BitBlt;
+}
+
 }  // namespace
 
 HiResField::HiResField(const Surfaces& g, std::string folder) : g_(g), folder_(std::move(folder)) {
@@ -244,13 +251,16 @@ void HiResField::SetScale(double scale) {
   for (const auto& [surface, name] : names_) Source(surface);
   // The sources first: the field's calls read the player and the bubbles
   // as they are now, which is as they were when the field was drawn.
-  for (Twin* t : {&panel_, &nik_, &field_}) {
+  reads_.clear();
+  for (Twin* t : {&panel_, &nik_}) {
     t->img = t->picture.copy();
     for (const DrawCall& c : t->calls) Apply(*t, c);
   }
+  DrawWhole();
 }
 
 const QImage& HiResField::Field() {
+  CatchUp();
   Finish(field_);
   return field_.img;
 }
@@ -261,8 +271,12 @@ void HiResField::Drawn(const DrawCall& c) {
   // A wipe, or a copy over all of it, starts the surface afresh.
   const bool covers = c.op == DrawCall::Op::BitBlt && c.dx <= 0 && c.dy <= 0 && c.dx + c.w >= c.dst->Width() &&
                       c.dy + c.h >= c.dst->Height() && c.src != c.dst;
-  if (c.op == DrawCall::Op::Clear || covers) twin->calls.clear();
+  if (c.op == DrawCall::Op::Clear || covers) {
+    twin->calls.clear();
+    if (twin == &field_) reads_.clear();
+  }
   twin->calls.push_back(c);
+  if (twin == &field_) ++version_;
   if (twin == &field_ && c.op == DrawCall::Op::Clear) {
     ++frames_;
     if (Tracked(*c.dst)) {
@@ -272,13 +286,17 @@ void HiResField::Drawn(const DrawCall& c) {
     }
   }
   if (scale_ == 1) return;
-  if (c.op == DrawCall::Op::Clear && twin == &field_) {
-    // Told before the back buffer is wiped: its spans still hold what the
-    // last frame drew.
-    RestoreField(*c.dst);
+  if (twin != &field_) {
+    Apply(*twin, c);
     return;
   }
-  Apply(*twin, c);
+  // The field is drawn when it is next asked for; a call that reads the
+  // player or the bubbles keeps them as they are now (drawing on them later
+  // gives them a buffer of their own, leaving this one as it was).
+  if (Twin* read = TwinOf(c.src); read && read != &field_) {
+    reads_.resize(field_.calls.size());
+    reads_.back() = Source(c.src);
+  }
 }
 
 std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now) {
@@ -331,9 +349,19 @@ std::vector<QRect> HiResField::Damage() {
   shownFrames_ = frames_;
   if (scale_ != 1) {
     shown_ = QImage();
-    std::vector<QRect> boxes =
-        next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls) : std::vector<QRect>{whole};
+    // Usually the field was last drawn as last shown: what was redrawn is what changed.
+    const bool drawnAsShown = drawnVersion_ == shownVersion_;
+    std::vector<QRect> redrawn = CatchUp();
+    std::vector<QRect> boxes;
+    if (!next || shownCalls_.empty()) {
+      boxes = {whole};
+    } else if (drawnAsShown) {
+      boxes = std::move(redrawn);
+    } else {
+      boxes = CallsChanged(shownCalls_, field_.calls);
+    }
     shownCalls_ = field_.calls;
+    shownVersion_ = version_;
     return boxes;
   }
   shownCalls_.clear();
@@ -400,28 +428,79 @@ void HiResField::Finish(Twin& twin) {
   twin.painter.reset();
 }
 
-void HiResField::RestoreField(const Surface& buffer) {
+void HiResField::DrawWhole() {
   Twin& t = field_;
   Finish(t);
-  if (t.img.size() != t.picture.size() || !Tracked(buffer)) {
-    t.img = t.picture.copy();
-    return;
-  }
+  t.img = t.picture.copy();
+  for (size_t i = 0; i < t.calls.size(); ++i) Apply(t, t.calls[i], ReadBy(i));
+  drawnCalls_ = t.calls;
+  drawnVersion_ = version_;
+}
+
+const QImage* HiResField::ReadBy(size_t call) const {
+  return call < reads_.size() && !reads_[call].isNull() ? &reads_[call] : nullptr;
+}
+
+std::vector<QRect> HiResField::CatchUp() {
+  if (scale_ == 1 || drawnVersion_ == version_) return {};
+  std::vector<QRect> boxes = CallsChanged(drawnCalls_, field_.calls);
+  drawnCalls_ = field_.calls;
+  drawnVersion_ = version_;
+  Redraw(boxes);
+  return boxes;
+}
+
+void HiResField::Redraw(const std::vector<QRect>& boxes) {
+  Twin& t = field_;
   const double s = scale_;
-  const auto& rows = buffer.changed.rows;
-  const int h = static_cast<int>(rows.size()), w = buffer.Width();
-  const int wide = t.img.width(), high = t.img.height();
+  const QRect device = t.img.rect();
+  auto toDevice = [s, &device](const QRect& box) {
+    const int x0 = DeviceRow(box.left(), s), y0 = DeviceRow(box.top(), s);
+    return QRect(x0, y0, Scaled(box.right() + 1, s) - x0, Scaled(box.bottom() + 1, s) - y0) & device;
+  };
+  QRegion region;
+  for (const QRect& box : boxes) region += toDevice(box);
+  if (region.isEmpty()) return;
+  // Pictures copied as they stand come out the same cut to a box; lines,
+  // ellipses, turned pictures, dots and words may not (their smooth edges
+  // are worked out from the cut). Where one of those meets the region, all
+  // it reaches is drawn again, and it is drawn whole.
+  const QRect whole(0, 0, g_.bbuffer.Width(), g_.bbuffer.Height());
+  const size_t n = t.calls.size();
+  std::vector<QRect> reach(n);
+  for (size_t i = 0; i < n; ++i) reach[i] = toDevice(Reach(t.calls[i], whole));
+  std::vector<bool> drawnWhole(n);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < n; ++i)
+      if (!drawnWhole[i] && !Cuttable(t.calls[i]) && !reach[i].isEmpty() && region.intersects(reach[i])) {
+        drawnWhole[i] = true;
+        region += reach[i];
+        grew = true;
+      }
+  }
+  Finish(t);
   const qsizetype toStride = t.img.bytesPerLine() / 4, fromStride = t.picture.bytesPerLine() / 4;
   QRgb* to = reinterpret_cast<QRgb*>(t.img.bits());
   const QRgb* from = reinterpret_cast<const QRgb*>(t.picture.constBits());
-  for (int y = 0; y < h; ++y) {
-    const auto [first, last] = StretchAround(rows, y, w);
-    if (first > last) continue;
-    const int x0 = static_cast<int>(std::floor(std::max(0, first - 1) * s));
-    const int x1 = std::min(wide, Scaled(std::min(w, last + 2), s));
-    const int y0 = DeviceRow(y, s), y1 = y + 1 == h ? high : std::min(high, DeviceRow(y + 1, s));
-    for (int row = y0; row < y1; ++row)
-      std::copy(from + row * fromStride + x0, from + row * fromStride + x1, to + row * toStride + x0);
+  for (const QRect& r : region)
+    for (int row = r.top(); row <= r.bottom(); ++row)
+      std::copy(from + row * fromStride + r.left(), from + row * fromStride + r.right() + 1,
+                to + row * toStride + r.left());
+  QPainter& p = PainterOf(t);
+  for (size_t i = 0; i < n; ++i) {
+    const DrawCall& c = t.calls[i];
+    if (c.op == DrawCall::Op::Clear || !region.intersects(reach[i])) continue;
+    if (drawnWhole[i]) {
+      Apply(t, c, ReadBy(i));
+      continue;
+    }
+    for (const QRect& r : region) {
+      if (!r.intersects(reach[i])) continue;
+      p.setClipRect(r);
+      Apply(t, c, ReadBy(i), false);
+    }
+    p.setClipping(false);
   }
 }
 
@@ -550,7 +629,7 @@ const QImage& HiResField::Masked(const Surface* src, const Surface* mask) {
   return masked_[key] = out;
 }
 
-void HiResField::Apply(Twin& twin, const DrawCall& c) {
+void HiResField::Apply(Twin& twin, const DrawCall& c, const QImage* read, bool keptLayer) {
   using Op = DrawCall::Op;
   const double s = scale_;
   if (c.op == Op::Clear) {
@@ -565,17 +644,17 @@ void HiResField::Apply(Twin& twin, const DrawCall& c) {
   if (c.op == Op::Ellipse && (c.w - c.dx < 2 || c.h - c.dy < 2)) return;  // drawn as the dot that follows
 
   // The source is read before the painter draws, so a picture is never drawn on while read.
-  const QImage* src = nullptr;
-  if (c.op == Op::AlphaMask) {
+  const QImage* src = read;
+  if (!src && c.op == Op::AlphaMask) {
     src = &Masked(c.src, c.mask);
-  } else if (c.src) {
+  } else if (!src && c.src) {
     src = &Source(c.src);
   }
   auto rects = [s](const Part& part) {
     return std::make_pair(QRectF(part.dx * s, part.dy * s, part.w * s, part.h * s),
                           QRectF(part.sx * s, part.sy * s, part.w * s, part.h * s));
   };
-  if (c.op == Op::AlphaMask && &twin == &field_) {
+  if (c.op == Op::AlphaMask && &twin == &field_ && keptLayer) {
     const Part part = Clipped(c, c.dst->img.size(), c.src->img.size());
     if (part.empty()) return;
     const auto [to, from] = rects(part);

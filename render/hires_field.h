@@ -37,6 +37,8 @@ class HiResField final : public DrawWatcher {
   double Scale() const { return scale_; }
 
   // The field at the current scale (empty at 1), drawn up to the last call.
+  // The field's calls are held until it is asked for (here, or its damage),
+  // and then only where they changed is it drawn again.
   const QImage& Field();
 
   void Drawn(const DrawCall& call) override;
@@ -74,12 +76,21 @@ class HiResField final : public DrawWatcher {
 
   // Where the play field may differ between two frames drawn by these calls.
   std::vector<QRect> CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now);
-  void Apply(Twin& twin, const DrawCall& c);
+  // `read`: the player's or the bubbles' picture as the call saw it; without
+  // `keptLayer` a layer over the field is drawn as any other picture.
+  void Apply(Twin& twin, const DrawCall& c, const QImage* read = nullptr, bool keptLayer = true);
   QPainter& PainterOf(Twin& twin);
   static void Finish(Twin& twin);
-  // Back to the picture where the last frame drew (the back buffer's spans
-  // of changed pixels, a pixel wider all round for the smooth edges).
-  void RestoreField(const Surface& buffer);
+  // The field from its picture and every call.
+  void DrawWhole();
+  // The field brought up to the last call: drawn again only where the calls
+  // differ from those it shows. Returns where (play field pixels).
+  std::vector<QRect> CatchUp();
+  // Back to the picture inside `boxes` (play field pixels), and the calls
+  // that reach there drawn again.
+  void Redraw(const std::vector<QRect>& boxes);
+  // What call `call` of the field read of the player or the bubbles, if kept.
+  const QImage* ReadBy(size_t call) const;
   // An AlphaMask onto the field: untouched stretches take the kept layer.
   void MaskOverField(const DrawCall& c, const QImage& src, const QRectF& to, const QRectF& from);
   Twin* TwinOf(const Surface* s);
@@ -103,6 +114,11 @@ class HiResField final : public DrawWatcher {
   QImage shown_;                    // at 1x, the back buffer as of the last Damage()
   std::vector<DrawCall> shownCalls_;  // larger, the field's calls then
   uint64_t shownFrames_ = 0;    // frames_ then
+  uint64_t version_ = 0;        // the field's calls so far, ever
+  uint64_t shownVersion_ = 0;   // version_ at the last Damage()
+  uint64_t drawnVersion_ = 0;   // and when the large field was last drawn
+  std::vector<DrawCall> drawnCalls_;  // the calls the large field shows
+  std::vector<QImage> reads_;  // by the field's calls: the player or the bubbles as each read them
   Twin field_, nik_, panel_;
   std::map<const Surface*, QImage> sources_;
   std::map<std::pair<const Surface*, const Surface*>, QImage> masked_;

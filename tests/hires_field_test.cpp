@@ -88,25 +88,47 @@ TEST_F(HiResFieldTest, NewScaleRedrawsTheFrameOnScreenEvenWhenNothingMoves) {
   EXPECT_EQ(large.Field(), live);
 }
 
-// Each frame puts back only what the frame before drew and keeps the fog
-// over the untouched sea: after frames of a moving boat, a flying harpoon
-// and swimming creatures, the field must be exactly what drawing the same
-// frame afresh gives.
+// Each frame the field is drawn again only where its calls changed (cut to
+// those places) and keeps the fog over the untouched sea: after frames of a
+// moving boat, a flying harpoon and swimming creatures, shown one by one as
+// the window shows them (with one that went by unshown), the field must be
+// exactly what drawing the same frame afresh gives.
 TEST_F(HiResFieldTest, FrameAfterFrameIsTheFrameDrawnAfresh) {
   HiResField large(g());
-  for (const double scale : {1.5, 2.0, 3.0}) {
+  for (const double scale : {1.5, 2.0, 3.0, 3.875}) {
     SCOPED_TRACE(scale);
     large.SetScale(scale);
-    for (int i = 0; i < 24; ++i) {
-      harness().keys().held[static_cast<size_t>(Key::Space)] = i % 12 == 0;
+    for (int i = 1; i <= 24; ++i) {
+      harness().keys().held[static_cast<size_t>(Key::Space)] = i % 12 == 1;
       harness().keys().held[static_cast<size_t>(Key::Z)] = i < 10;
       Frames(1);
+      if (i != 5) large.Damage();
+      if (i % 8 != 0) continue;
+      const QImage live = large.Field().copy();
+      large.SetScale(1);
+      large.SetScale(scale);
+      ASSERT_EQ(large.Field(), live) << "frame " << i;
     }
-    const QImage live = large.Field().copy();
-    large.SetScale(1);
-    large.SetScale(scale);
-    ASSERT_EQ(large.Field(), live);
   }
+}
+
+// The field is drawn when it is asked for, but a copy of the player's
+// surface shows it as it was at the copy, not as drawn on after.
+TEST_F(HiResFieldTest, ACopyOfThePlayerShowsThemAsTheyWereThen) {
+  HiResField large(g());
+  large.SetScale(2);
+  auto frame = [this, &large](bool drawnOnAfter) {
+    Clear(g().bbuffer);
+    Clear(g().nik);
+    g().nik.foreColour = kWhite;
+    Line(g().nik, 2, 2, 30, 30);
+    BitBlt(g().bbuffer, 100, 100, g().nik.Width(), g().nik.Height(), g().nik, 0, 0);
+    if (drawnOnAfter) Line(g().nik, 30, 2, 2, 30);
+    return large.Field().copy();
+  };
+  const QImage plain = frame(false);
+  EXPECT_EQ(frame(true), plain);
+  EXPECT_EQ(frame(false), plain);
 }
 
 // Outside the boxes the window repaints, two frames in a row are alike.
