@@ -149,6 +149,13 @@ bool SameCall(const DrawCall& a, const DrawCall& b) {
          a.fontPoints == b.fontPoints && a.fontBold == b.fontBold && a.text == b.text;
 }
 
+// Whether the call draws the same pixels inside a box whether or not it is
+// cut to that box: an unturned picture copied as it stands.
+bool Cuttable(const DrawCall& c) {
+  using Op = DrawCall::Op;
+  return c.op == Op::FastMask || c.op == Op::AlphaBlend || c.op == Op::AlphaMask || c.op == Op::BitBlt;
+}
+
 // Where a call can draw on the large field, in play field pixels: its box
 // with two pixels to spare for smooth edges; text, whose width is the
 // font's, takes whole rows around it.
@@ -180,11 +187,11 @@ QRect Reach(const DrawCall& c, const QRect& whole) {
   return box.adjusted(-2, -2, 2, 2) & whole;
 }
 
-// Whether the call draws the same pixels inside a box whether or not it is
-// cut to that box: an unturned picture copied as it stands.
-bool Cuttable(const DrawCall& c) {
-  using Op = DrawCall::Op;
-  return c.op == Op::FastMask || c.op == Op::AlphaBlend || c.op == Op::AlphaMask || c.op == Op::BitBlt;
+// Where a call draws on the large field itself, as the field is drawn: a
+// picture copied as it stands lands on whole device pixels inside its own
+// box (its corners rounded), so it takes no spare.
+QRect DrawnReach(const DrawCall& c, const QRect& whole) {
+  return Cuttable(c) ? QRect(c.dx, c.dy, c.w, c.h) & whole : Reach(c, whole);
 }
 
 }  // namespace
@@ -299,7 +306,8 @@ void HiResField::Drawn(const DrawCall& c) {
   }
 }
 
-std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now) {
+std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now,
+                                            QRect (*reach)(const DrawCall&, const QRect&)) {
   // A pixel comes out the same when the calls that reach it are the same,
   // in the same order. The calls the two frames share in order (their
   // longest common run) are matched; only where the others reach can the
@@ -335,9 +343,9 @@ std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, co
   }
   std::vector<QRect> boxes;
   for (size_t i = 0; i < n; ++i)
-    if (!keptWas[i]) boxes.push_back(Reach(was[i], whole));
+    if (!keptWas[i]) boxes.push_back(reach(was[i], whole));
   for (size_t j = 0; j < m; ++j)
-    if (!keptNow[j]) boxes.push_back(Reach(now[j], whole));
+    if (!keptNow[j]) boxes.push_back(reach(now[j], whole));
   boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const QRect& r) { return r.isEmpty(); }), boxes.end());
   return boxes;
 }
@@ -349,19 +357,10 @@ std::vector<QRect> HiResField::Damage() {
   shownFrames_ = frames_;
   if (scale_ != 1) {
     shown_ = QImage();
-    // Usually the field was last drawn as last shown: what was redrawn is what changed.
-    const bool drawnAsShown = drawnVersion_ == shownVersion_;
-    std::vector<QRect> redrawn = CatchUp();
-    std::vector<QRect> boxes;
-    if (!next || shownCalls_.empty()) {
-      boxes = {whole};
-    } else if (drawnAsShown) {
-      boxes = std::move(redrawn);
-    } else {
-      boxes = CallsChanged(shownCalls_, field_.calls);
-    }
+    CatchUp();
+    std::vector<QRect> boxes = next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls, Reach)
+                                                            : std::vector<QRect>{whole};
     shownCalls_ = field_.calls;
-    shownVersion_ = version_;
     return boxes;
   }
   shownCalls_.clear();
@@ -441,13 +440,11 @@ const QImage* HiResField::ReadBy(size_t call) const {
   return call < reads_.size() && !reads_[call].isNull() ? &reads_[call] : nullptr;
 }
 
-std::vector<QRect> HiResField::CatchUp() {
-  if (scale_ == 1 || drawnVersion_ == version_) return {};
-  std::vector<QRect> boxes = CallsChanged(drawnCalls_, field_.calls);
+void HiResField::CatchUp() {
+  if (scale_ == 1 || drawnVersion_ == version_) return;
+  Redraw(CallsChanged(drawnCalls_, field_.calls, DrawnReach));
   drawnCalls_ = field_.calls;
   drawnVersion_ = version_;
-  Redraw(boxes);
-  return boxes;
 }
 
 void HiResField::Redraw(const std::vector<QRect>& boxes) {
@@ -468,7 +465,7 @@ void HiResField::Redraw(const std::vector<QRect>& boxes) {
   const QRect whole(0, 0, g_.bbuffer.Width(), g_.bbuffer.Height());
   const size_t n = t.calls.size();
   std::vector<QRect> reach(n);
-  for (size_t i = 0; i < n; ++i) reach[i] = toDevice(Reach(t.calls[i], whole));
+  for (size_t i = 0; i < n; ++i) reach[i] = toDevice(DrawnReach(t.calls[i], whole));
   std::vector<bool> drawnWhole(n);
   for (bool grew = true; grew;) {
     grew = false;

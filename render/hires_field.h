@@ -74,8 +74,10 @@ class HiResField final : public DrawWatcher {
     QImage over;
   };
 
-  // Where the play field may differ between two frames drawn by these calls.
-  std::vector<QRect> CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now);
+  // Where the play field may differ between two frames drawn by these calls,
+  // given where a call can draw.
+  std::vector<QRect> CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now,
+                                  QRect (*reach)(const DrawCall&, const QRect&));
   // `read`: the player's or the bubbles' picture as the call saw it; without
   // `keptLayer` a layer over the field is drawn as any other picture.
   void Apply(Twin& twin, const DrawCall& c, const QImage* read = nullptr, bool keptLayer = true);
@@ -84,8 +86,8 @@ class HiResField final : public DrawWatcher {
   // The field from its picture and every call.
   void DrawWhole();
   // The field brought up to the last call: drawn again only where the calls
-  // differ from those it shows. Returns where (play field pixels).
-  std::vector<QRect> CatchUp();
+  // differ from those it shows.
+  void CatchUp();
   // Back to the picture inside `boxes` (play field pixels), and the calls
   // that reach there drawn again.
   void Redraw(const std::vector<QRect>& boxes);
@@ -115,8 +117,7 @@ class HiResField final : public DrawWatcher {
   std::vector<DrawCall> shownCalls_;  // larger, the field's calls then
   uint64_t shownFrames_ = 0;    // frames_ then
   uint64_t version_ = 0;        // the field's calls so far, ever
-  uint64_t shownVersion_ = 0;   // version_ at the last Damage()
-  uint64_t drawnVersion_ = 0;   // and when the large field was last drawn
+  uint64_t drawnVersion_ = 0;   // version_ when the large field was last drawn
   std::vector<DrawCall> drawnCalls_;  // the calls the large field shows
   std::vector<QImage> reads_;  // by the field's calls: the player or the bubbles as each read them
   Twin field_, nik_, panel_;
