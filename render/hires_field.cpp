@@ -157,9 +157,8 @@ bool Cuttable(const DrawCall& c) {
 }
 
 // Where a call can draw on the large field, in play field pixels: its box
-// with two pixels to spare for smooth edges; text, whose width is the
-// font's, takes whole rows around it.
-QRect Reach(const DrawCall& c, const QRect& whole) {
+// (for words, `words`) with two pixels to spare for smooth edges.
+QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words) {
   using Op = DrawCall::Op;
   QRect box;
   switch (c.op) {
@@ -175,13 +174,7 @@ QRect Reach(const DrawCall& c, const QRect& whole) {
     }
     case Op::SetPixel: box = QRect(c.dx, c.dy, 1, 1); break;
     case Op::TextCentred:
-    case Op::Print: {
-      const int spare = 4 * FontPixels(c.fontPoints);
-      const int top = c.op == Op::Print ? c.dy : std::min(c.dy, c.h);
-      const int bottom = c.op == Op::Print ? c.dy : std::max(c.dy, c.h);
-      box = QRect(QPoint(whole.left(), top - spare), QPoint(whole.right(), bottom + spare));
-      break;
-    }
+    case Op::Print: box = words; break;
     default: box = QRect(c.dx, c.dy, c.w, c.h); break;
   }
   return box.adjusted(-2, -2, 2, 2) & whole;
@@ -190,8 +183,8 @@ QRect Reach(const DrawCall& c, const QRect& whole) {
 // Where a call draws on the large field itself, as the field is drawn: a
 // picture copied as it stands lands on whole device pixels inside its own
 // box (its corners rounded), so it takes no spare.
-QRect DrawnReach(const DrawCall& c, const QRect& whole) {
-  return Cuttable(c) ? QRect(c.dx, c.dy, c.w, c.h) & whole : Reach(c, whole);
+QRect DrawnReach(const DrawCall& c, const QRect& whole, const QRect& words) {
+  return Cuttable(c) ? QRect(c.dx, c.dy, c.w, c.h) & whole : Reach(c, whole, words);
 }
 
 }  // namespace
@@ -306,14 +299,44 @@ void HiResField::Drawn(const DrawCall& c) {
   }
 }
 
+QRect HiResField::WordsBox(const DrawCall& c) {
+  using Op = DrawCall::Op;
+  if (c.op != Op::Print && c.op != Op::TextCentred) return {};
+  const auto& [font, ascent] = FontOf(c);
+  const QFontMetricsF m(font);
+  const QString text = QString::fromStdString(c.text);
+  const QRectF ink = m.boundingRect(text);  // about the start of the baseline, device pixels
+  const double s = scale_;
+  const double advance = m.horizontalAdvance(text);
+  const double left = std::min(0.0, ink.left()) / s, right = std::max({0.0, ink.right(), advance}) / s;
+  const double up = std::max(m.ascent(), -ink.top()) / s, down = std::max(m.descent(), ink.bottom()) / s;
+  double start = c.dx, top = c.dy + ascent - up, bottom = c.dy + ascent + down;
+  if (c.op == Op::TextCentred) {
+    start = (c.dx + c.w) / 2.0 - advance / s / 2;
+    const double middle = (c.dy + c.h) / 2.0;
+    top = middle - (up + down);
+    bottom = middle + (up + down);
+  }
+  const int em = FontPixels(c.fontPoints);
+  const QRect box(QPoint(static_cast<int>(std::floor(start + left)) - em, static_cast<int>(std::floor(top)) - em),
+                  QPoint(static_cast<int>(std::ceil(start + right)) + em, static_cast<int>(std::ceil(bottom)) + em));
+  // Centred words are cut to their box.
+  return c.op == Op::TextCentred ? box & QRect(QPoint(c.dx, c.dy), QPoint(c.w, c.h)) : box;
+}
+
+QRect HiResField::ReachOf(const DrawCall& c, bool asDrawn) {
+  const QRect whole(0, 0, g_.bbuffer.Width(), g_.bbuffer.Height());
+  const QRect words = WordsBox(c);
+  return asDrawn ? DrawnReach(c, whole, words) : Reach(c, whole, words);
+}
+
 std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now,
-                                            QRect (*reach)(const DrawCall&, const QRect&)) {
+                                            bool asDrawn) {
   // A pixel comes out the same when the calls that reach it are the same,
   // in the same order. The calls the two frames share in order (their
   // longest common run) are matched; only where the others reach can the
   // frame differ. The player and the bubbles are drawn first on surfaces of
   // their own, so calls that read those count as changed whatever they say.
-  const QRect whole(0, 0, g_.bbuffer.Width(), g_.bbuffer.Height());
   auto same = [this](const DrawCall& a, const DrawCall& b) {
     return SameCall(a, b) && !TwinOf(a.src) && !TwinOf(a.mask);
   };
@@ -343,9 +366,9 @@ std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, co
   }
   std::vector<QRect> boxes;
   for (size_t i = 0; i < n; ++i)
-    if (!keptWas[i]) boxes.push_back(reach(was[i], whole));
+    if (!keptWas[i]) boxes.push_back(ReachOf(was[i], asDrawn));
   for (size_t j = 0; j < m; ++j)
-    if (!keptNow[j]) boxes.push_back(reach(now[j], whole));
+    if (!keptNow[j]) boxes.push_back(ReachOf(now[j], asDrawn));
   boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const QRect& r) { return r.isEmpty(); }), boxes.end());
   return boxes;
 }
@@ -358,7 +381,7 @@ std::vector<QRect> HiResField::Damage() {
   if (scale_ != 1) {
     shown_ = QImage();
     CatchUp();
-    std::vector<QRect> boxes = next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls, Reach)
+    std::vector<QRect> boxes = next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls, false)
                                                             : std::vector<QRect>{whole};
     shownCalls_ = field_.calls;
     return boxes;
@@ -442,7 +465,7 @@ const QImage* HiResField::ReadBy(size_t call) const {
 
 void HiResField::CatchUp() {
   if (scale_ == 1 || drawnVersion_ == version_) return;
-  Redraw(CallsChanged(drawnCalls_, field_.calls, DrawnReach));
+  Redraw(CallsChanged(drawnCalls_, field_.calls, true));
   drawnCalls_ = field_.calls;
   drawnVersion_ = version_;
 }
@@ -462,10 +485,9 @@ void HiResField::Redraw(const std::vector<QRect>& boxes) {
   // ellipses, turned pictures, dots and words may not (their smooth edges
   // are worked out from the cut). Where one of those meets the region, all
   // it reaches is drawn again, and it is drawn whole.
-  const QRect whole(0, 0, g_.bbuffer.Width(), g_.bbuffer.Height());
   const size_t n = t.calls.size();
   std::vector<QRect> reach(n);
-  for (size_t i = 0; i < n; ++i) reach[i] = toDevice(DrawnReach(t.calls[i], whole));
+  for (size_t i = 0; i < n; ++i) reach[i] = toDevice(ReachOf(t.calls[i], true));
   std::vector<bool> drawnWhole(n);
   for (bool grew = true; grew;) {
     grew = false;

@@ -74,10 +74,15 @@ class HiResField final : public DrawWatcher {
     QImage over;
   };
 
-  // Where the play field may differ between two frames drawn by these calls,
-  // given where a call can draw.
-  std::vector<QRect> CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now,
-                                  QRect (*reach)(const DrawCall&, const QRect&));
+  // Where the play field may differ between two frames drawn by these calls
+  // (`asDrawn`: as this field draws them, else wherever they may draw).
+  std::vector<QRect> CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now, bool asDrawn);
+  // Where a call can draw, in play field pixels.
+  QRect ReachOf(const DrawCall& c, bool asDrawn);
+  // Where words are written, in play field pixels: as wide and tall as the
+  // large font writes them, with an em to spare all round for smooth edges
+  // and letters leaning out of their box. Empty for other calls.
+  QRect WordsBox(const DrawCall& c);
   // `read`: the player's or the bubbles' picture as the call saw it; without
   // `keptLayer` a layer over the field is drawn as any other picture.
   void Apply(Twin& twin, const DrawCall& c, const QImage* read = nullptr, bool keptLayer = true);

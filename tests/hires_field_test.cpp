@@ -112,6 +112,33 @@ TEST_F(HiResFieldTest, FrameAfterFrameIsTheFrameDrawnAfresh) {
   }
 }
 
+// Words are drawn again wherever they were or are: centred in a box, cut
+// to a box narrower than they are, and printed, with a picture copied
+// across the printed lines.
+TEST_F(HiResFieldTest, WordsThatMoveLeaveNothingBehind) {
+  HiResField large(g());
+  for (const double scale : {2.0, 3.875}) {
+    SCOPED_TRACE(scale);
+    large.SetScale(scale);
+    for (int x = 100; x < 140; x += 7) {
+      Clear(g().bbuffer);
+      g().bbuffer.foreColour = kWhite;
+      DrawTextCentred(g().bbuffer, "TARGET MONEY : $120", x, 200, x + 300, 230);
+      DrawTextCentred(g().bbuffer, "TRIP 1", 2 * x, 150, 2 * x + 20, 170);
+      g().bbuffer.textX = 300 - x;
+      g().bbuffer.textY = 300;
+      Print(g().bbuffer, "I'm almost home!");
+      Print(g().bbuffer, "Smoooooke on the waaaater!");
+      FastMask(g().bbuffer, 0, 290 + x / 7, 640, 28, g().waves, 0, 0, g().wavemask, 0, 0);
+      large.Damage();
+    }
+    const QImage live = large.Field().copy();
+    large.SetScale(1);
+    large.SetScale(scale);
+    ASSERT_EQ(large.Field(), live);
+  }
+}
+
 // The field is drawn when it is asked for, but a copy of the player's
 // surface shows it as it was at the copy, not as drawn on after.
 TEST_F(HiResFieldTest, ACopyOfThePlayerShowsThemAsTheyWereThen) {
