@@ -243,6 +243,7 @@ void HiResField::SetScale(double scale) {
   masked_.clear();
   layers_.clear();
   fonts_.clear();
+  reads_.clear();
   if (scale_ == 1) return;
   field_.picture = DrawVectors("bbuffer", true);
   nik_.picture = DrawVectors("nik", false);
@@ -251,7 +252,6 @@ void HiResField::SetScale(double scale) {
   for (const auto& [surface, name] : names_) Source(surface);
   // The sources first: the field's calls read the player and the bubbles
   // as they are now, which is as they were when the field was drawn.
-  reads_.clear();
   for (Twin* t : {&panel_, &nik_}) {
     t->img = t->picture.copy();
     for (const DrawCall& c : t->calls) Apply(*t, c);
