@@ -381,8 +381,8 @@ std::vector<QRect> HiResField::Damage() {
   if (scale_ != 1) {
     shown_ = QImage();
     CatchUp();
-    std::vector<QRect> boxes = next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls, false)
-                                                            : std::vector<QRect>{whole};
+    std::vector<QRect> boxes =
+        next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls, false) : std::vector<QRect>{whole};
     shownCalls_ = field_.calls;
     return boxes;
   }

@@ -118,13 +118,13 @@ class HiResField final : public DrawWatcher {
   double scale_ = 1;
   uint64_t frames_ = 0;
   std::vector<std::pair<int, int>> before_;  // the back buffer's spans of the frame before; empty: unknown
-  QImage shown_;                    // at 1x, the back buffer as of the last Damage()
-  std::vector<DrawCall> shownCalls_;  // larger, the field's calls then
-  uint64_t shownFrames_ = 0;    // frames_ then
-  uint64_t version_ = 0;        // the field's calls so far, ever
-  uint64_t drawnVersion_ = 0;   // version_ when the large field was last drawn
-  std::vector<DrawCall> drawnCalls_;  // the calls the large field shows
-  std::vector<QImage> reads_;  // by the field's calls: the player or the bubbles as each read them
+  QImage shown_;                             // at 1x, the back buffer as of the last Damage()
+  std::vector<DrawCall> shownCalls_;         // larger, the field's calls then
+  uint64_t shownFrames_ = 0;                 // frames_ then
+  uint64_t version_ = 0;                     // the field's calls so far, ever
+  uint64_t drawnVersion_ = 0;                // version_ when the large field was last drawn
+  std::vector<DrawCall> drawnCalls_;         // the calls the large field shows
+  std::vector<QImage> reads_;                // by the field's calls: the player or the bubbles as each read them
   Twin field_, nik_, panel_;
   std::map<const Surface*, QImage> sources_;
   std::map<std::pair<const Surface*, const Surface*>, QImage> masked_;
