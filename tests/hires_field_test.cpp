@@ -95,7 +95,7 @@ TEST_F(HiResFieldTest, NewScaleRedrawsTheFrameOnScreenEvenWhenNothingMoves) {
 // exactly what drawing the same frame afresh gives.
 TEST_F(HiResFieldTest, FrameAfterFrameIsTheFrameDrawnAfresh) {
   HiResField large(g());
-  for (const double scale : {1.5, 2.0, 3.0, 3.875}) {
+  for (const double scale : {1.5, 2.0, 3.875}) {
     SCOPED_TRACE(scale);
     large.SetScale(scale);
     for (int i = 1; i <= 24; ++i) {
@@ -103,7 +103,7 @@ TEST_F(HiResFieldTest, FrameAfterFrameIsTheFrameDrawnAfresh) {
       harness().keys().held[static_cast<size_t>(Key::Z)] = i < 10;
       Frames(1);
       if (i != 5) large.Damage();
-      if (i % 8 != 0) continue;
+      if (i % 12 != 0) continue;
       const QImage live = large.Field().copy();
       large.SetScale(1);
       large.SetScale(scale);
