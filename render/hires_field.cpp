@@ -243,6 +243,7 @@ void HiResField::SetScale(double scale) {
   masked_.clear();
   layers_.clear();
   fonts_.clear();
+  words_.clear();
   reads_.clear();
   if (scale_ == 1) return;
   field_.picture = DrawVectors("bbuffer", true);
@@ -303,16 +304,25 @@ QRect HiResField::WordsBox(const DrawCall& c) {
   using Op = DrawCall::Op;
   if (c.op != Op::Print && c.op != Op::TextCentred) return {};
   const auto& [font, ascent] = FontOf(c);
-  const QFontMetricsF m(font);
-  const QString text = QString::fromStdString(c.text);
-  const QRectF ink = m.boundingRect(text);  // about the start of the baseline, device pixels
   const double s = scale_;
-  const double advance = m.horizontalAdvance(text);
-  const double left = std::min(0.0, ink.left()) / s, right = std::max({0.0, ink.right(), advance}) / s;
-  const double up = std::max(m.ascent(), -ink.top()) / s, down = std::max(m.descent(), ink.bottom()) / s;
+  // Measured once per line of words and font (the same few lines come back frame after frame).
+  auto key = std::make_tuple(c.fontPoints, c.fontBold, c.text);
+  auto it = words_.find(key);
+  if (it == words_.end()) {
+    if (words_.size() >= 256) words_.clear();
+    const QFontMetricsF m(font);
+    const QString text = QString::fromStdString(c.text);
+    const QRectF ink = m.boundingRect(text);  // about the start of the baseline, device pixels
+    const double advance = m.horizontalAdvance(text);
+    const std::array<double, 5> measured = {
+        advance / s, std::min(0.0, ink.left()) / s, std::max({0.0, ink.right(), advance}) / s,
+        std::max(m.ascent(), -ink.top()) / s, std::max(m.descent(), ink.bottom()) / s};
+    it = words_.emplace(std::move(key), measured).first;
+  }
+  const auto [advance, left, right, up, down] = it->second;  // play field pixels
   double start = c.dx, top = c.dy + ascent - up, bottom = c.dy + ascent + down;
   if (c.op == Op::TextCentred) {
-    start = (c.dx + c.w) / 2.0 - advance / s / 2;
+    start = (c.dx + c.w) / 2.0 - advance / 2;
     const double middle = (c.dy + c.h) / 2.0;
     top = middle - (up + down);
     bottom = middle + (up + down);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "render/surfaces.h"
@@ -130,6 +131,9 @@ class HiResField final : public DrawWatcher {
   std::map<std::pair<const Surface*, const Surface*>, QImage> masked_;
   std::map<std::pair<const Surface*, const Surface*>, Layer> layers_;
   std::map<std::pair<float, bool>, std::pair<QFont, int>> fonts_;  // large font and 1x ascent
+  // A line of words in a font: its advance, ink left and right, and height
+  // above and below the baseline, in play field pixels.
+  std::map<std::tuple<float, bool, std::string>, std::array<double, 5>> words_;
 };
 
 }  // namespace tw
