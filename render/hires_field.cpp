@@ -121,7 +121,14 @@ int LastDifferent(const QRgb* a, const QRgb* b, int first, int last) {
   return last;
 }
 
-void DrawPicture(QPainter& p, const QRectF& to, const QImage& src, const QRectF& from) {
+// One frame of a sheet, in the large picture's pixels, and on which sides
+// other frames lie next to it.
+struct Frame {
+  QRectF box;
+  bool above, below, before, after;
+};
+
+void DrawPicture(QPainter& p, const QRectF& to, const QImage& src, const QRectF& from, const Frame* frame = nullptr) {
   const QTransform& m = p.worldTransform();
   if (to.size() != from.size() || m.type() > QTransform::TxTranslate || !WholePixels(m.dx()) || !WholePixels(m.dy())) {
     p.drawImage(to, src, from);
@@ -131,6 +138,19 @@ void DrawPicture(QPainter& p, const QRectF& to, const QImage& src, const QRectF&
   const int x0 = whole(to.left()), y0 = whole(to.top());
   QRect target(x0, y0, whole(to.left() + to.width()) - x0, whole(to.top() + to.height()) - y0);
   QRect source(whole(from.left()), whole(from.top()), target.width(), target.height());
+  // Between whole scales a frame's edge can fall inside a pixel of the large
+  // sheet, which then holds some of the frame beside it too: such a row or
+  // column is left out (a frame's edges are clear), not shown as a line.
+  if (frame) {
+    const QRectF& f = frame->box;
+    constexpr double kTiny = 1e-9;
+    const int left = frame->before && source.left() < f.left() - kTiny ? 1 : 0;
+    const int top = frame->above && source.top() < f.top() - kTiny ? 1 : 0;
+    const int right = frame->after && source.right() + 1 > f.right() + kTiny ? 1 : 0;
+    const int bottom = frame->below && source.bottom() + 1 > f.bottom() + kTiny ? 1 : 0;
+    source.adjust(left, top, -right, -bottom);
+    target.adjust(left, top, -right, -bottom);
+  }
   // Rounding may reach a pixel past the picture's edge: that pixel is left out.
   const QRect inside = source & src.rect();
   target.adjust(inside.left() - source.left(), inside.top() - source.top(), inside.right() - source.right(),
@@ -694,7 +714,16 @@ void HiResField::Apply(Twin& twin, const DrawCall& c, const QImage* read, bool k
   const QColor colour(ToQRgb(c.colour));
   auto copy = [&](const Part& part) {
     const auto [to, from] = rects(part);
-    DrawPicture(p, to, *src, from);
+    if (c.op != Op::FastMask && c.op != Op::AlphaBlend) {
+      DrawPicture(p, to, *src, from);
+      return;
+    }
+    // Masked and blended copies take frames of sheets (creatures, waves, the
+    // seabed, the bubbles).
+    const QSize sheet = c.src->img.size();
+    const Frame frame{QRectF(c.sx * s, c.sy * s, c.w * s, c.h * s), c.sy > 0, c.sy + c.h<sheet.height(), c.sx> 0,
+                      c.sx + c.w < sheet.width()};
+    DrawPicture(p, to, *src, from, &frame);
   };
   switch (c.op) {
     case Op::Clear: break;
