@@ -95,12 +95,6 @@ std::pair<int, int> StretchAround(const std::vector<std::pair<int, int>>& rows, 
   return {first, last};
 }
 
-// Draws `from` of a picture into `to`. Pictures are drawn at the field's
-// scale, so an unturned one (`to` and `from` the same size) is copied as it
-// stands, its corners rounded to whole pixels: at a whole scale it lands
-// exactly there, at any other within half a pixel. Qt's smooth path would
-// resample it, blurring it by that fraction of a pixel at several times the
-// cost (and handing the rows to threads of its own).
 // The first pixel in [first, last] where `a` and `b` differ (last + 1 if
 // none), and the last (first - 1 if none). Most of a drawn-over stretch
 // comes out as it was, so it is compared a block at a time.
@@ -128,6 +122,12 @@ struct Frame {
   bool above, below, before, after;
 };
 
+// Draws `from` of a picture into `to`. Pictures are drawn at the field's
+// scale, so an unturned one (`to` and `from` the same size) is copied as it
+// stands, its corners rounded to whole pixels: at a whole scale it lands
+// exactly there, at any other within half a pixel. Qt's smooth path would
+// resample it, blurring it by that fraction of a pixel at several times the
+// cost (and handing the rows to threads of its own).
 void DrawPicture(QPainter& p, const QRectF& to, const QImage& src, const QRectF& from, const Frame* frame = nullptr) {
   const QTransform& m = p.worldTransform();
   if (to.size() != from.size() || m.type() > QTransform::TxTranslate || !WholePixels(m.dx()) || !WholePixels(m.dy())) {
@@ -721,8 +721,9 @@ void HiResField::Apply(Twin& twin, const DrawCall& c, const QImage* read, bool k
     // Masked and blended copies take frames of sheets (creatures, waves, the
     // seabed, the bubbles).
     const QSize sheet = c.src->img.size();
-    const Frame frame{QRectF(c.sx * s, c.sy * s, c.w * s, c.h * s), c.sy > 0, c.sy + c.h<sheet.height(), c.sx> 0,
-                      c.sx + c.w < sheet.width()};
+    const bool above = c.sy > 0, below = c.sy + c.h < sheet.height();
+    const bool before = c.sx > 0, after = c.sx + c.w < sheet.width();
+    const Frame frame{QRectF(c.sx * s, c.sy * s, c.w * s, c.h * s), above, below, before, after};
     DrawPicture(p, to, *src, from, &frame);
   };
   switch (c.op) {

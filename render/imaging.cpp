@@ -305,9 +305,8 @@ DrawCall Call(DrawCall::Op op, const Surface& dst) {
 // them are never touched); AlphaMask takes each pixel's opacity, the
 // brightness of its mask pixel.
 struct MaskReading {
-  int64_t key = 0;  // the mask image's cacheKey() when this was made
-  bool hasRuns = false;
-  std::vector<uint32_t> rowStart;         // where each row's runs start in `runs`, and one past the end
+  int64_t key = 0;                 // the mask image's cacheKey() when this was made
+  std::vector<uint32_t> rowStart;  // where each row's runs start in `runs`, and one past the end (empty: not found yet)
   std::vector<std::pair<int, int>> runs;  // first column and one past the last, left to right
   std::vector<uint8_t> opacity;           // row after row, the mask's width apart
 };
@@ -328,7 +327,7 @@ MaskReading& ReadingOf(const Surface& mask) {
 
 const MaskReading& RunsOf(const Surface& mask) {
   MaskReading& made = ReadingOf(mask);
-  if (made.hasRuns) return made;
+  if (!made.rowStart.empty()) return made;
   const ConstPixels m(mask.img);
   made.rowStart.reserve(static_cast<size_t>(m.h) + 1);
   for (int y = 0; y < m.h; ++y) {
@@ -342,7 +341,6 @@ const MaskReading& RunsOf(const Surface& mask) {
     }
   }
   made.rowStart.push_back(static_cast<uint32_t>(made.runs.size()));
-  made.hasRuns = true;
   return made;
 }
 
