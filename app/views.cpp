@@ -162,9 +162,11 @@ void PlayField::ShowFrame() {
   if (large_.Frames() == shownFrames_) return;
   const bool skipped = large_.Frames() != shownFrames_ + 1;
   shownFrames_ = large_.Frames();
+  // The frame is painted at once rather than on a posted update: that
+  // would wake the event loop a second time each frame for nothing.
   // A frame missed in between may have changed anything.
   if (skipped) {
-    update();
+    repaint();
     return;
   }
   // At 1x the damage comes a row at a time; joined into fewer boxes it costs
@@ -180,7 +182,7 @@ void PlayField::ShowFrame() {
                     static_cast<int>(std::ceil((box.bottom() + 1) * zoom)));
     changed += QRect(from, to - QPoint(1, 1));
   }
-  if (!changed.isEmpty()) update(changed);
+  if (!changed.isEmpty()) repaint(changed);
 }
 
 WindowView::WindowView(GameHost& host, WindowId id) : host_(host), id_(id) {
