@@ -209,7 +209,7 @@ QRect DrawnReach(const DrawCall& c, const QRect& whole, const QRect& words) {
 
 }  // namespace
 
-HiResField::HiResField(const Surfaces& g, std::string folder) : g_(g), folder_(std::move(folder)) {
+HiResField::HiResField(Surfaces& g, std::string folder) : g_(g), folder_(std::move(folder)) {
   for (const PictureEntry& e : PictureList()) entries_[e.name] = e;
   auto name = [this](const Surface& s, const char* picture, bool mirrored = false) {
     names_[&s] = {picture, mirrored};
@@ -243,7 +243,10 @@ HiResField::HiResField(const Surfaces& g, std::string folder) : g_(g), folder_(s
   SetDrawWatcher(this);
 }
 
-HiResField::~HiResField() { SetDrawWatcher(nullptr); }
+HiResField::~HiResField() {
+  SetDrawWatcher(nullptr);
+  BackBufferAsDrawn();
+}
 
 HiResField::Twin* HiResField::TwinOf(const Surface* s) {
   if (s == &g_.bbuffer) return &field_;
@@ -265,10 +268,14 @@ void HiResField::SetScale(double scale) {
   fonts_.clear();
   words_.clear();
   reads_.clear();
-  if (scale_ == 1) return;
+  if (scale_ == 1) {
+    BackBufferAsDrawn();
+    return;
+  }
   field_.picture = DrawVectors("bbuffer", true);
   nik_.picture = DrawVectors("nik", false);
   panel_.picture = DrawVectors("panel", false);
+  g_.bbuffer.watchedOnly = true;
   // Every picture now, so that none is drawn in the middle of play.
   for (const auto& [surface, name] : names_) Source(surface);
   // The sources first: the field's calls read the player and the bubbles
@@ -487,6 +494,26 @@ void HiResField::DrawWhole() {
   for (size_t i = 0; i < t.calls.size(); ++i) Apply(t, t.calls[i], ReadBy(i));
   drawnCalls_ = t.calls;
   drawnVersion_ = version_;
+}
+
+void HiResField::BackBufferAsDrawn() {
+  Surface& b = g_.bbuffer;
+  if (!b.watchedOnly) return;
+  b.watchedOnly = false;
+  // The calls change the text state as they go; the game's stays as it is.
+  const float points = b.fontPoints;
+  const bool bold = b.fontBold;
+  const int32_t colour = b.foreColour;
+  const int x = b.textX, y = b.textY;
+  DrawCall wipe;
+  wipe.op = DrawCall::Op::Clear;
+  Repeat(b, wipe);
+  for (const DrawCall& c : field_.calls) Repeat(b, c);
+  b.fontPoints = points;
+  b.fontBold = bold;
+  b.foreColour = colour;
+  b.textX = x;
+  b.textY = y;
 }
 
 const QImage* HiResField::ReadBy(size_t call) const {

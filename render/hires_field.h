@@ -25,7 +25,7 @@ class HiResField final : public DrawWatcher {
  public:
   // `g` are the surfaces the game draws with; `folder` holds the pictures'
   // vectors. Watching starts at once (and ends with this object).
-  explicit HiResField(const Surfaces& g, std::string folder = ":/art");
+  explicit HiResField(Surfaces& g, std::string folder = ":/art");
   ~HiResField();
   HiResField(const HiResField&) = delete;
   HiResField& operator=(const HiResField&) = delete;
@@ -33,7 +33,10 @@ class HiResField final : public DrawWatcher {
   // Device pixels per play field pixel. A new scale draws the pictures
   // again and repeats the calls that made the current frame, so the field
   // is whole at once, even while the game is paused. At 1 nothing is drawn
-  // (the back buffer itself is shown) but the calls are still kept.
+  // (the back buffer itself is shown) but the calls are still kept. Larger,
+  // the back buffer is not shown, so the game's calls leave its pixels
+  // alone (the calls alone are what this field needs); back at 1 they are
+  // repeated on it.
   void SetScale(double scale);
   double Scale() const { return scale_; }
 
@@ -91,6 +94,8 @@ class HiResField final : public DrawWatcher {
   static void Finish(Twin& twin);
   // The field from its picture and every call.
   void DrawWhole();
+  // The back buffer drawn from the frame's calls, if it was left alone.
+  void BackBufferAsDrawn();
   // The field brought up to the last call: drawn again only where the calls
   // differ from those it shows.
   void CatchUp();
@@ -112,7 +117,7 @@ class HiResField final : public DrawWatcher {
   QImage DrawVectors(const std::string& name, bool opaque) const;
   QImage Upscaled(const Surface& s) const;
 
-  const Surfaces& g_;
+  Surfaces& g_;
   std::string folder_;
   std::map<std::string, PictureEntry> entries_;
   std::map<const Surface*, std::pair<std::string, bool>> names_;  // picture name, mirrored

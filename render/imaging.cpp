@@ -396,6 +396,11 @@ Surface MakeSurface(int w, int h, int32_t fill) {
 
 void Clear(Surface& s) {
   if (gWatcher) gWatcher->Drawn(Call(DrawCall::Op::Clear, s));
+  if (s.watchedOnly) {
+    s.textX = 0;
+    s.textY = 0;
+    return;
+  }
   Changed& changed = s.changed;
   const int h = s.img.height();
   if (s.img.size() != s.picture.size()) {
@@ -446,6 +451,7 @@ void FastMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, in
     c.src = &src, c.mask = &mask, c.dx = dx, c.dy = dy, c.w = w, c.h = h, c.sx = sx, c.sy = sy, c.mx = mx, c.my = my;
     gWatcher->Drawn(c);
   }
+  if (dst.watchedOnly) return;
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
@@ -476,6 +482,7 @@ void AlphaBlend(Surface& dst, int dx, int dy, int w, int h, const Surface& src, 
     c.alpha = alpha, c.key = key, c.useKey = useKey;
     gWatcher->Drawn(c);
   }
+  if (dst.watchedOnly) return;
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy);
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
@@ -546,6 +553,7 @@ void AlphaMask(Surface& dst, int dx, int dy, int w, int h, const Surface& src, i
     c.src = &src, c.mask = &mask, c.dx = dx, c.dy = dy, c.w = w, c.h = h, c.sx = sx, c.sy = sy, c.mx = mx, c.my = my;
     gWatcher->Drawn(c);
   }
+  if (dst.watchedOnly) return;
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
@@ -565,6 +573,7 @@ void AlphaMaskOverPicture(Surface& dst, int dx, int dy, int w, int h, const Surf
     call.sx = sx, call.sy = sy, call.mx = mx, call.my = my;
     gWatcher->Drawn(call);
   }
+  if (dst.watchedOnly) return;
   const Unwatched ownSteps;  // the calls below are this one's steps, not the game's
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy, &mask.img, mx, my);
   if (c.empty()) return;
@@ -627,6 +636,7 @@ void Rotate(Surface& dst, int cx, int cy, int w, int h, const Surface& src, int 
     c.angle = angleDegrees, c.key = key, c.smooth = smooth;
     gWatcher->Drawn(c);
   }
+  if (dst.watchedOnly) return;
   const double rad = angleDegrees * 3.14159265358979323846 / 180.0;
   const double sn = std::sin(rad), cs = std::cos(rad);
   const QRgb k = ToQRgb(key);
@@ -699,6 +709,7 @@ void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int 
     c.src = &src, c.dx = dx, c.dy = dy, c.w = w, c.h = h, c.sx = sx, c.sy = sy;
     gWatcher->Drawn(c);
   }
+  if (dst.watchedOnly) return;
   const Clip c = ClipCopy(dst.img, dx, dy, w, h, src.img, sx, sy);
   if (c.empty()) return;
   Touch(dst, c.dx, c.dy, c.w, c.h);
@@ -713,6 +724,7 @@ void SetPixel(Surface& dst, int x, int y, int32_t colour) {
     c.dx = x, c.dy = y, c.colour = colour;
     gWatcher->Drawn(c);
   }
+  if (dst.watchedOnly) return;
   if (!Inside(dst.img, x, y)) return;
   Pixels(dst.img).Row(y)[x] = ToQRgb(colour);
   Touch(dst, x, y, 1, 1);
@@ -729,6 +741,7 @@ void Ellipse(Surface& dst, int left, int top, int right, int bottom) {
     if (right > left && bottom > top) SetPixel(dst, left, top, dst.foreColour);
     return;
   }
+  if (dst.watchedOnly) return;
   // A one-pixel outline stays within a pixel of its box.
   Touch(dst, left - 2, top - 2, right - left + 4, bottom - top + 4);
   QPainter p(&dst.img);
@@ -743,6 +756,7 @@ void Line(Surface& dst, int x1, int y1, int x2, int y2) {
     c.dx = x1, c.dy = y1, c.w = x2, c.h = y2;
     gWatcher->Drawn(c);
   }
+  if (dst.watchedOnly) return;
   // Bresenham, leaving out the end point.
   const QRgb colour = ToQRgb(dst.foreColour);
   const int ddx = std::abs(x2 - x1), ddy = -std::abs(y2 - y1);
@@ -771,6 +785,7 @@ void DrawTextCentred(Surface& dst, const std::string& text, int left, int top, i
     c.dx = left, c.dy = top, c.w = right, c.h = bottom, c.text = text;
     gWatcher->Drawn(c);
   }
+  if (dst.watchedOnly) return;
   // One line centred in the box: whatever its width, it stays well within
   // two font heights above and below the box's middle.
   const QFont& font = FontOf(dst).font;
@@ -790,6 +805,11 @@ void Print(Surface& dst, const std::string& text) {
     gWatcher->Drawn(c);
   }
   TextFont& font = FontOf(dst);
+  if (dst.watchedOnly) {
+    dst.textX = 0;
+    dst.textY += font.height;
+    return;
+  }
   const LaidOut& line = LineOf(font, text);
   // The line lies between the text position and a line's height below it,
   // and along its advance; a line's height to spare all round.
@@ -801,6 +821,31 @@ void Print(Surface& dst, const std::string& text) {
   for (const QGlyphRun& run : line.runs) p.drawGlyphRun(at, run);
   dst.textX = 0;
   dst.textY += font.height;
+}
+
+void Repeat(Surface& dst, const DrawCall& c) {
+  const Unwatched repeated;
+  using Op = DrawCall::Op;
+  dst.fontPoints = c.fontPoints;
+  dst.fontBold = c.fontBold;
+  if (c.op != Op::SetPixel) dst.foreColour = c.colour;
+  switch (c.op) {
+    case Op::Clear: Clear(dst); break;
+    case Op::FastMask: FastMask(dst, c.dx, c.dy, c.w, c.h, *c.src, c.sx, c.sy, *c.mask, c.mx, c.my); break;
+    case Op::AlphaBlend: AlphaBlend(dst, c.dx, c.dy, c.w, c.h, *c.src, c.sx, c.sy, c.alpha, c.key, c.useKey); break;
+    case Op::AlphaMask: AlphaMask(dst, c.dx, c.dy, c.w, c.h, *c.src, c.sx, c.sy, *c.mask, c.mx, c.my); break;
+    case Op::Rotate: Rotate(dst, c.dx, c.dy, c.w, c.h, *c.src, c.sx, c.sy, c.angle, c.key, c.smooth); break;
+    case Op::BitBlt: BitBlt(dst, c.dx, c.dy, c.w, c.h, *c.src, c.sx, c.sy); break;
+    case Op::SetPixel: SetPixel(dst, c.dx, c.dy, c.colour); break;
+    case Op::Ellipse: Ellipse(dst, c.dx, c.dy, c.w, c.h); break;
+    case Op::Line: Line(dst, c.dx, c.dy, c.w, c.h); break;
+    case Op::TextCentred: DrawTextCentred(dst, c.text, c.dx, c.dy, c.w, c.h); break;
+    case Op::Print:
+      dst.textX = c.dx;
+      dst.textY = c.dy;
+      Print(dst, c.text);
+      break;
+  }
 }
 
 int32_t PixelAt(const Surface& src, int x, int y) {

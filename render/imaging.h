@@ -64,6 +64,10 @@ struct Surface {
   int32_t foreColour = kBlack;
   int textX = 0;
   int textY = 0;
+  // While nobody looks at its pixels (the window shows the play field drawn
+  // large instead), drawing on it only tells the watcher and moves the text
+  // position; its pixels stay as they were until the calls are repeated.
+  bool watchedOnly = false;
 
   int Width() const { return img.width(); }
   int Height() const { return img.height(); }
@@ -158,5 +162,10 @@ class DrawWatcher {
 
 // At most one watcher; null turns watching off.
 void SetDrawWatcher(DrawWatcher* watcher);
+
+// Does a call again on `dst` (unwatched), with the text state it was made
+// with: the calls since a surface's last Clear, repeated in order, draw it
+// as it was.
+void Repeat(Surface& dst, const DrawCall& c);
 
 }  // namespace tw

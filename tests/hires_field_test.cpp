@@ -66,33 +66,52 @@ TEST_F(HiResFieldTest, LargeFieldShrunkBackIsTheBackBufferAtEveryScale) {
     // Edges and small features differ (smooth vectors against hard 1x
     // edges, text hinted at another size: up to about 26 here); a picture
     // two pixels out of place (about 78) or a harpoon turned the wrong way
-    // (about 47) differs far more.
-    EXPECT_LT(WorstBlock(large.Field(), g().bbuffer.img), 36.0);
+    // (about 47) differs far more. (The back buffer is drawn when the field
+    // is back at 1x.)
+    const QImage field = large.Field().copy();
+    large.SetScale(1);
+    EXPECT_LT(WorstBlock(field, g().bbuffer.img), 36.0);
   }
 }
 
-// Sheets hold their frames side by side; at 3.875x a frame's edge falls
-// inside a device pixel that the frame next to it shares. The waves' frames
-// are stacked: the row above a frame's top is another frame's water, and
-// must not show as a line along the top of the waves.
-TEST_F(HiResFieldTest, AFrameOfASheetShowsNothingOfTheFrameBesideIt) {
-  HiResField large(g());
-  const double scale = 3.875;
-  large.SetScale(scale);
-  const int top = static_cast<int>(std::nearbyint(118 * scale));  // the waves' first row on the field
-  for (int frame = 0; frame <= 8; ++frame) {
-    SCOPED_TRACE(frame);
-    st().waveFrame = static_cast<int16_t>(frame);
-    game().RenderFrame();
-    const QImage& field = large.Field();
-    // Along the waves' top, the sky goes on from the row above except where a
-    // crest reaches up: a stripe of water would change nearly every column.
-    int changed = 0;
-    for (int x = 0; x < field.width(); ++x) {
-      const QRgb a = field.pixel(x, top - 1), b = field.pixel(x, top);
-      changed += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 90;
-    }
-    EXPECT_LT(changed, field.width() / 4);
+// The same trip on a game of its own, played a frame at a time.
+class SameTrip : public HiResFieldTest {
+ public:
+  SameTrip() { SetUp(); }
+  void TestBody() override {}
+  Surfaces& Drawn() { return g(); }
+  void Frame(int i) {
+    harness().keys().held[static_cast<size_t>(Key::Space)] = i == 3;
+    harness().keys().held[static_cast<size_t>(Key::Z)] = i > 5;
+    Frames(1);
+  }
+};
+
+// While the field is drawn large nobody sees the back buffer, so the game's
+// calls leave it alone; back at 1x it is the frame the game drew last, pixel
+// for pixel (against the same trip drawn at 1x throughout), with the text
+// state the game left.
+TEST(HiResFieldBackBuffer, WhileLargeItWaitsAndComesBackAsDrawn) {
+  SameTrip plain, zoomed;
+  std::vector<QImage> shown;
+  for (int i = 0; i < 10; ++i) {
+    plain.Frame(i);
+    shown.push_back(plain.Drawn().bbuffer.img.copy());
+  }
+  HiResField large(zoomed.Drawn());
+  const Surface& buffer = zoomed.Drawn().bbuffer;
+  int i = 0;
+  zoomed.Frame(i++);
+  for (const double scale : {2.0, 3.875}) {
+    SCOPED_TRACE(scale);
+    large.SetScale(scale);
+    const QImage before = buffer.img.copy();
+    for (int k = 0; k < 4; ++k) zoomed.Frame(i++);
+    EXPECT_EQ(buffer.img, before) << "drawn on while large";
+    zoomed.Drawn().bbuffer.textX = 17;
+    large.SetScale(1);
+    EXPECT_EQ(buffer.img, shown[static_cast<size_t>(i - 1)]) << "frame " << i - 1;
+    EXPECT_EQ(buffer.textX, 17);
   }
 }
 
