@@ -293,7 +293,7 @@ bool GameHost::TestKey(const QKeyEvent& key) {
     if (s.tripClock > 1) s.tripClock = 1;
   } else if (key.key() == Qt::Key_F7) {  // the play field as drawn, at 1x and at the screen's pixels
     const std::string folder = DumpFolder();
-    surfaces_.bbuffer.img.save(QString::fromStdString(folder + "/field-1x.ppm"));
+    large_.DrawnAt1x().save(QString::fromStdString(folder + "/field-1x.ppm"));
     if (!large_.Field().isNull()) large_.Field().save(QString::fromStdString(folder + "/field-large.ppm"));
     return true;
   } else {

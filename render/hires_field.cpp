@@ -505,15 +505,28 @@ void HiResField::BackBufferAsDrawn() {
   const bool bold = b.fontBold;
   const int32_t colour = b.foreColour;
   const int x = b.textX, y = b.textY;
-  DrawCall wipe;
-  wipe.op = DrawCall::Op::Clear;
-  Repeat(b, wipe);
-  for (const DrawCall& c : field_.calls) Repeat(b, c);
+  RepeatFrame(b);
   b.fontPoints = points;
   b.fontBold = bold;
   b.foreColour = colour;
   b.textX = x;
   b.textY = y;
+}
+
+void HiResField::RepeatFrame(Surface& on) const {
+  DrawCall wipe;
+  wipe.op = DrawCall::Op::Clear;
+  Repeat(on, wipe);
+  for (const DrawCall& c : field_.calls) Repeat(on, c);
+}
+
+QImage HiResField::DrawnAt1x() const {
+  const Surface& b = g_.bbuffer;
+  if (!b.watchedOnly) return b.img;
+  Surface copy = b;
+  copy.watchedOnly = false;
+  RepeatFrame(copy);
+  return copy.img;
 }
 
 const QImage* HiResField::ReadBy(size_t call) const {

@@ -47,6 +47,10 @@ class HiResField final : public DrawWatcher {
 
   void Drawn(const DrawCall& call) override;
 
+  // The frame at 1x: the back buffer, or while it is left alone (the field
+  // is large) the frame's calls repeated on a copy of it.
+  QImage DrawnAt1x() const;
+
   // Frames drawn so far (wipes of the back buffer).
   uint64_t Frames() const { return frames_; }
   // What the window must show again of the newest frame since the last
@@ -96,6 +100,8 @@ class HiResField final : public DrawWatcher {
   void DrawWhole();
   // The back buffer drawn from the frame's calls, if it was left alone.
   void BackBufferAsDrawn();
+  // The frame's calls repeated on `on`, from its picture up.
+  void RepeatFrame(Surface& on) const;
   // The field brought up to the last call: drawn again only where the calls
   // differ from those it shows.
   void CatchUp();

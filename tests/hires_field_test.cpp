@@ -108,6 +108,7 @@ TEST(HiResFieldBackBuffer, WhileLargeItWaitsAndComesBackAsDrawn) {
     const QImage before = buffer.img.copy();
     for (int k = 0; k < 4; ++k) zoomed.Frame(i++);
     EXPECT_EQ(buffer.img, before) << "drawn on while large";
+    EXPECT_EQ(large.DrawnAt1x(), shown[static_cast<size_t>(i - 1)]) << "frame " << i - 1;
     zoomed.Drawn().bbuffer.textX = 17;
     large.SetScale(1);
     EXPECT_EQ(buffer.img, shown[static_cast<size_t>(i - 1)]) << "frame " << i - 1;
