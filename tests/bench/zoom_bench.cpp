@@ -1,8 +1,9 @@
-// One frame of a trip when the play field is also drawn at the screen's own
-// pixels (zoomed windows, full screen, HiDPI): the game's frame as always,
-// plus the same calls again on the large field, shown as the window shows
-// it (its damage, then the field). 1x is the game as a player
-// at 1x runs it (the calls are kept, nothing is drawn twice).
+// One frame of a trip when the play field is drawn at the screen's own
+// pixels (zoomed windows, full screen, HiDPI): the game's frame (its calls
+// leave the unseen back buffer alone) and the same calls on the large
+// field, shown as the window shows it (its damage, then the field). 1x is
+// the game as a player at 1x runs it (the calls are kept, nothing is drawn
+// twice).
 //
 //   zoom_bench --benchmark_repetitions=200 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
