@@ -158,12 +158,12 @@ void PlayField::paintEvent(QPaintEvent* e) {
   }
 }
 
+// The frame is painted at once rather than on a posted update: that would
+// wake the event loop a second time each frame for nothing.
 void PlayField::ShowFrame() {
   if (large_.Frames() == shownFrames_) return;
   const bool skipped = large_.Frames() != shownFrames_ + 1;
   shownFrames_ = large_.Frames();
-  // The frame is painted at once rather than on a posted update: that
-  // would wake the event loop a second time each frame for nothing.
   // A frame missed in between may have changed anything.
   if (skipped) {
     repaint();

@@ -741,6 +741,8 @@ void Ellipse(Surface& dst, int left, int top, int right, int bottom) {
     if (right > left && bottom > top) SetPixel(dst, left, top, dst.foreColour);
     return;
   }
+  // (Only here: the dot above goes through SetPixel, which tells the watcher
+  // of it whether or not the pixels are left alone.)
   if (dst.watchedOnly) return;
   // A one-pixel outline stays within a pixel of its box.
   Touch(dst, left - 2, top - 2, right - left + 4, bottom - top + 4);
