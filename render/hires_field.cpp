@@ -177,8 +177,9 @@ bool Cuttable(const DrawCall& c) {
 }
 
 // Where a call can draw on the large field, in play field pixels: its box
-// (for words, `words`) with two pixels to spare for smooth edges.
-QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words) {
+// (for words, `words`; for pictures, `ink`) with two pixels to spare for
+// smooth edges.
+QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words, const QRect& ink) {
   using Op = DrawCall::Op;
   QRect box;
   switch (c.op) {
@@ -195,16 +196,16 @@ QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words) {
     case Op::SetPixel: box = QRect(c.dx, c.dy, 1, 1); break;
     case Op::TextCentred:
     case Op::Print: box = words; break;
-    default: box = QRect(c.dx, c.dy, c.w, c.h); break;
+    default: box = ink; break;
   }
   return box.adjusted(-2, -2, 2, 2) & whole;
 }
 
 // Where a call draws on the large field itself, as the field is drawn: a
-// picture copied as it stands lands on whole device pixels inside its own
-// box (its corners rounded), so it takes no spare.
-QRect DrawnReach(const DrawCall& c, const QRect& whole, const QRect& words) {
-  return Cuttable(c) ? QRect(c.dx, c.dy, c.w, c.h) & whole : Reach(c, whole, words);
+// picture copied as it stands lands on whole device pixels inside the box
+// of its ink (its corners rounded), so it takes no spare.
+QRect DrawnReach(const DrawCall& c, const QRect& whole, const QRect& words, const QRect& ink) {
+  return Cuttable(c) ? ink & whole : Reach(c, whole, words, ink);
 }
 
 }  // namespace
@@ -264,6 +265,7 @@ void HiResField::SetScale(double scale) {
   }
   sources_.clear();
   masked_.clear();
+  inks_.clear();
   layers_.clear();
   fonts_.clear();
   words_.clear();
@@ -364,7 +366,48 @@ QRect HiResField::WordsBox(const DrawCall& c) {
 QRect HiResField::ReachOf(const DrawCall& c, bool asDrawn) {
   const QRect whole(0, 0, g_.bbuffer.Width(), g_.bbuffer.Height());
   const QRect words = WordsBox(c);
-  return asDrawn ? DrawnReach(c, whole, words) : Reach(c, whole, words);
+  const QRect ink = InkOf(c);
+  return asDrawn ? DrawnReach(c, whole, words, ink) : Reach(c, whole, words, ink);
+}
+
+QRect HiResField::InkOf(const DrawCall& c) {
+  using Op = DrawCall::Op;
+  const QRect box(c.dx, c.dy, c.w, c.h);
+  const bool masked = c.op == Op::FastMask || c.op == Op::AlphaMask || (c.op == Op::AlphaBlend && c.useKey);
+  if (!masked || scale_ == 1 || TwinOf(c.src) || TwinOf(c.mask)) return box;
+  const QImage& large = c.op == Op::AlphaMask ? Masked(c.src, c.mask) : Source(c.src);
+  if (!large.hasAlphaChannel()) return box;
+  const std::array<int64_t, 5> key = {large.cacheKey(), c.sx, c.sy, c.w, c.h};
+  auto it = inks_.find(key);
+  if (it == inks_.end()) {
+    // The frame's pixels that are not clear, in device pixels, then the play
+    // field pixels they lie in with one to spare all round (a frame drawn
+    // between whole device pixels spreads by one).
+    const double s = scale_;
+    const QRect frame = QRect(QPoint(DeviceRow(c.sx, s), DeviceRow(c.sy, s)),
+                              QPoint(Scaled(c.sx + c.w, s) - 1, Scaled(c.sy + c.h, s) - 1)) &
+                        large.rect();
+    int left = frame.right() + 1, right = frame.left() - 1, top = frame.bottom() + 1, bottom = frame.top() - 1;
+    const QImage argb = large.format() == QImage::Format_ARGB32_Premultiplied
+                            ? large
+                            : large.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+      for (int x = frame.left(); x <= frame.right(); ++x) {
+        if (qAlpha(row[x]) == 0) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    QRect ink;  // relative to the frame's top left, in play field pixels
+    if (left <= right)
+      ink = QRect(
+          QPoint(static_cast<int>(std::floor(left / s)) - c.sx - 1, static_cast<int>(std::floor(top / s)) - c.sy - 1),
+          QPoint(static_cast<int>(std::floor(right / s)) - c.sx + 1,
+                 static_cast<int>(std::floor(bottom / s)) - c.sy + 1));
+    it = inks_.emplace(key, ink).first;
+  }
+  return it->second.isEmpty() ? QRect() : it->second.translated(c.dx, c.dy) & box;
 }
 
 std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now,

@@ -87,6 +87,10 @@ class HiResField final : public DrawWatcher {
   std::vector<QRect> CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now, bool asDrawn);
   // Where a call can draw, in play field pixels.
   QRect ReachOf(const DrawCall& c, bool asDrawn);
+  // The part of a masked or keyed copy's box where its large picture is not
+  // clear (a creature's frame is mostly clear sea), with a pixel to spare;
+  // other calls' whole box.
+  QRect InkOf(const DrawCall& c);
   // Where words are written, in play field pixels: as wide and tall as the
   // large font writes them, with an em to spare all round for smooth edges
   // and letters leaning out of their box. Empty for other calls.
@@ -140,6 +144,7 @@ class HiResField final : public DrawWatcher {
   Twin field_, nik_, panel_;
   std::map<const Surface*, QImage> sources_;
   std::map<std::pair<const Surface*, const Surface*>, QImage> masked_;
+  std::map<std::array<int64_t, 5>, QRect> inks_;  // by large picture and frame: InkOf's box, frame relative
   std::map<std::pair<const Surface*, const Surface*>, Layer> layers_;
   std::map<std::pair<float, bool>, std::pair<QFont, int>> fonts_;  // large font and 1x ascent
   // A line of words in a font: its advance, ink left and right, and height
