@@ -176,14 +176,16 @@ bool Cuttable(const DrawCall& c) {
   return c.op == Op::FastMask || c.op == Op::AlphaBlend || c.op == Op::AlphaMask || c.op == Op::BitBlt;
 }
 
-// Where a call can draw on the large field, in play field pixels: its box
-// (for words, `words`; for pictures, `ink`) with two pixels to spare for
-// smooth edges.
+// Where a call draws on the large field, in play field pixels. A picture
+// copied as it stands lands on whole device pixels inside the box of its
+// ink, `ink` (its corners rounded), so it takes no spare; anything else
+// reaches its box (for words, `words`) with two pixels to spare for smooth
+// edges.
 QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words, const QRect& ink) {
   using Op = DrawCall::Op;
+  if (Cuttable(c)) return ink & whole;
   QRect box;
   switch (c.op) {
-    case Op::Clear: return {};
     case Op::Line:
     case Op::Ellipse:  // corner to corner, as a line is end to end
       box = QRect(QPoint(std::min(c.dx, c.w), std::min(c.dy, c.h)), QPoint(std::max(c.dx, c.w), std::max(c.dy, c.h)));
@@ -196,16 +198,9 @@ QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words, const QRe
     case Op::SetPixel: box = QRect(c.dx, c.dy, 1, 1); break;
     case Op::TextCentred:
     case Op::Print: box = words; break;
-    default: box = ink; break;
+    default: return {};  // a wipe
   }
   return box.adjusted(-2, -2, 2, 2) & whole;
-}
-
-// Where a call draws on the large field itself, as the field is drawn: a
-// picture copied as it stands lands on whole device pixels inside the box
-// of its ink (its corners rounded), so it takes no spare.
-QRect DrawnReach(const DrawCall& c, const QRect& whole, const QRect& words, const QRect& ink) {
-  return Cuttable(c) ? ink & whole : Reach(c, whole, words, ink);
 }
 
 }  // namespace
@@ -363,11 +358,9 @@ QRect HiResField::WordsBox(const DrawCall& c) {
   return c.op == Op::TextCentred ? box & QRect(QPoint(c.dx, c.dy), QPoint(c.w, c.h)) : box;
 }
 
-QRect HiResField::ReachOf(const DrawCall& c, bool asDrawn) {
+QRect HiResField::ReachOf(const DrawCall& c) {
   const QRect whole(0, 0, g_.bbuffer.Width(), g_.bbuffer.Height());
-  const QRect words = WordsBox(c);
-  const QRect ink = InkOf(c);
-  return asDrawn ? DrawnReach(c, whole, words, ink) : Reach(c, whole, words, ink);
+  return Reach(c, whole, WordsBox(c), InkOf(c));
 }
 
 QRect HiResField::InkOf(const DrawCall& c) {
@@ -410,8 +403,7 @@ QRect HiResField::InkOf(const DrawCall& c) {
   return it->second.isEmpty() ? QRect() : it->second.translated(c.dx, c.dy) & box;
 }
 
-std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now,
-                                            bool asDrawn) {
+std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now) {
   // A pixel comes out the same when the calls that reach it are the same,
   // in the same order. The calls the two frames share in order (their
   // longest common run) are matched; only where the others reach can the
@@ -446,9 +438,9 @@ std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, co
   }
   std::vector<QRect> boxes;
   for (size_t i = 0; i < n; ++i)
-    if (!keptWas[i]) boxes.push_back(ReachOf(was[i], asDrawn));
+    if (!keptWas[i]) boxes.push_back(ReachOf(was[i]));
   for (size_t j = 0; j < m; ++j)
-    if (!keptNow[j]) boxes.push_back(ReachOf(now[j], asDrawn));
+    if (!keptNow[j]) boxes.push_back(ReachOf(now[j]));
   boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const QRect& r) { return r.isEmpty(); }), boxes.end());
   return boxes;
 }
@@ -462,7 +454,7 @@ std::vector<QRect> HiResField::Damage() {
     shown_ = QImage();
     CatchUp();
     std::vector<QRect> boxes =
-        next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls, false) : std::vector<QRect>{whole};
+        next && !shownCalls_.empty() ? CallsChanged(shownCalls_, field_.calls) : std::vector<QRect>{whole};
     shownCalls_ = field_.calls;
     return boxes;
   }
@@ -578,7 +570,7 @@ const QImage* HiResField::ReadBy(size_t call) const {
 
 void HiResField::CatchUp() {
   if (scale_ == 1 || drawnVersion_ == version_) return;
-  Redraw(CallsChanged(drawnCalls_, field_.calls, true));
+  Redraw(CallsChanged(drawnCalls_, field_.calls));
   drawnCalls_ = field_.calls;
   drawnVersion_ = version_;
 }
@@ -600,7 +592,7 @@ void HiResField::Redraw(const std::vector<QRect>& boxes) {
   // it reaches is drawn again, and it is drawn whole.
   const size_t n = t.calls.size();
   std::vector<QRect> reach(n);
-  for (size_t i = 0; i < n; ++i) reach[i] = toDevice(ReachOf(t.calls[i], true));
+  for (size_t i = 0; i < n; ++i) reach[i] = toDevice(ReachOf(t.calls[i]));
   std::vector<bool> drawnWhole(n);
   for (bool grew = true; grew;) {
     grew = false;

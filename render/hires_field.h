@@ -83,10 +83,11 @@ class HiResField final : public DrawWatcher {
   };
 
   // Where the play field may differ between two frames drawn by these calls
-  // (`asDrawn`: as this field draws them, else wherever they may draw).
-  std::vector<QRect> CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now, bool asDrawn);
+  // (as this field draws them: a pixel of the field image, and so of the
+  // window, changes nowhere else).
+  std::vector<QRect> CallsChanged(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now);
   // Where a call can draw, in play field pixels.
-  QRect ReachOf(const DrawCall& c, bool asDrawn);
+  QRect ReachOf(const DrawCall& c);
   // The part of a masked or keyed copy's box where its large picture is not
   // clear (a creature's frame is mostly clear sea), with a pixel to spare;
   // other calls' whole box.
