@@ -5,8 +5,10 @@
 #include <QRegion>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace tw {
 
@@ -74,6 +76,9 @@ void FirmUp(QImage& img) {
     }
   }
 }
+
+// A picture drawn on a solid background of its own colour.
+bool OpaqueMode(const PictureEntry& e) { return e.mode.rfind("opaque", 0) == 0; }
 
 void Hints(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
@@ -269,12 +274,14 @@ void HiResField::SetScale(double scale) {
     BackBufferAsDrawn();
     return;
   }
-  field_.picture = DrawVectors("bbuffer", true);
-  nik_.picture = DrawVectors("nik", false);
-  panel_.picture = DrawVectors("panel", false);
-  g_.bbuffer.watchedOnly = true;
   // Every picture now, so that none is drawn in the middle of play.
+  DrawAllVectors();
+  field_.picture = vectors_.at({"bbuffer", true});
+  nik_.picture = vectors_.at({"nik", false});
+  panel_.picture = vectors_.at({"panel", false});
+  g_.bbuffer.watchedOnly = true;
   for (const auto& [surface, name] : names_) Source(surface);
+  vectors_.clear();
   // The sources first: the field's calls read the player and the bubbles
   // as they are now, which is as they were when the field was drawn.
   for (Twin* t : {&panel_, &nik_}) {
@@ -686,6 +693,34 @@ void HiResField::MaskOverField(const DrawCall& c, const QImage& src, const QRect
   p.setClipping(false);
 }
 
+void HiResField::DrawAllVectors() {
+  std::vector<std::pair<std::string, bool>> wanted = {{"bbuffer", true}, {"nik", false}, {"panel", false}};
+  for (const auto& [surface, named] : names_) {
+    const PictureEntry& e = entries_.at(named.first);
+    wanted.emplace_back(e.name, OpaqueMode(e));
+  }
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  // The pictures do not depend on one another: they are drawn side by side,
+  // the largest first, on as many threads as the machine has cores.
+  auto area = [this](const std::pair<std::string, bool>& w) {
+    const PictureEntry& e = entries_.at(w.first);
+    return int64_t{e.width} * e.height;
+  };
+  std::stable_sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) { return area(a) > area(b); });
+  std::vector<QImage> drawn(wanted.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < wanted.size();) drawn[i] = DrawVectors(wanted[i].first, wanted[i].second);
+  };
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(8, wanted.size()));
+  std::vector<std::thread> helpers;
+  for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+  for (size_t i = 0; i < wanted.size(); ++i) vectors_[wanted[i]] = std::move(drawn[i]);
+}
+
 QImage HiResField::DrawVectors(const std::string& name, bool opaque) const {
   const PictureEntry& e = entries_.at(name);
   QImage canvas(Scaled(e.width, scale_), Scaled(e.height, scale_), QImage::Format_ARGB32_Premultiplied);
@@ -726,7 +761,8 @@ const QImage& HiResField::Source(const Surface* s) {
     for (const auto& [other, name] : names_)
       if (name == named->second && sources_.count(other)) return sources_[s] = sources_[other];
     const PictureEntry& e = entries_.at(named->second.first);
-    img = DrawVectors(e.name, e.mode.rfind("opaque", 0) == 0);
+    const auto drawn = vectors_.find({e.name, OpaqueMode(e)});
+    img = drawn != vectors_.end() ? drawn->second : DrawVectors(e.name, OpaqueMode(e));
     if (named->second.second) img = img.mirrored(true, false);
   } else {
     img = Upscaled(*s);

@@ -126,11 +126,14 @@ class HiResField final : public DrawWatcher {
   // A surface coloured by `src` with each pixel's opacity the brightness of `mask`.
   const QImage& Masked(const Surface* src, const Surface* mask);
   QImage DrawVectors(const std::string& name, bool opaque) const;
+  // Every picture the field needs at the current scale into `vectors_`.
+  void DrawAllVectors();
   QImage Upscaled(const Surface& s) const;
 
   Surfaces& g_;
   std::string folder_;
   std::map<std::string, PictureEntry> entries_;
+  std::map<std::pair<std::string, bool>, QImage> vectors_;        // drawn by DrawAllVectors, while the scale changes
   std::map<const Surface*, std::pair<std::string, bool>> names_;  // picture name, mirrored
   double scale_ = 1;
   uint64_t frames_ = 0;
