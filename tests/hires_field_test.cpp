@@ -74,6 +74,31 @@ TEST_F(HiResFieldTest, LargeFieldShrunkBackIsTheBackBufferAtEveryScale) {
   }
 }
 
+// Sheets hold their frames side by side; at 3.875x a frame's edge falls
+// inside a device pixel that the frame next to it shares. The waves' frames
+// are stacked: the row above a frame's top is another frame's water, and
+// must not show as a line along the top of the waves.
+TEST_F(HiResFieldTest, AFrameOfASheetShowsNothingOfTheFrameBesideIt) {
+  HiResField large(g());
+  const double scale = 3.875;
+  large.SetScale(scale);
+  const int top = static_cast<int>(std::nearbyint(118 * scale));  // the waves' first row on the field
+  for (int frame = 0; frame <= 8; ++frame) {
+    SCOPED_TRACE(frame);
+    st().waveFrame = static_cast<int16_t>(frame);
+    game().RenderFrame();
+    const QImage& field = large.Field();
+    // Along the waves' top, the sky goes on from the row above except where a
+    // crest reaches up: a stripe of water would change nearly every column.
+    int changed = 0;
+    for (int x = 0; x < field.width(); ++x) {
+      const QRgb a = field.pixel(x, top - 1), b = field.pixel(x, top);
+      changed += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 90;
+    }
+    EXPECT_LT(changed, field.width() / 4);
+  }
+}
+
 // The same trip on a game of its own, played a frame at a time.
 class SameTrip : public HiResFieldTest {
  public:
