@@ -21,6 +21,12 @@ int Scaled(int length, double scale) { return static_cast<int>(std::ceil(length 
 // DeviceRow(y) up to DeviceRow(y + 1).
 int DeviceRow(int y, double scale) { return static_cast<int>(std::floor(y * scale + 1e-9)); }
 
+// The device pixels a box of play field pixels covers.
+QRect DeviceBox(const QRect& box, double scale) {
+  const int x0 = DeviceRow(box.left(), scale), y0 = DeviceRow(box.top(), scale);
+  return {x0, y0, Scaled(box.right() + 1, scale) - x0, Scaled(box.bottom() + 1, scale) - y0};
+}
+
 QFont TextFont(float points, bool bold, double scale) {
   QFont font(QStringLiteral("Comic Sans MS"));
   const int px = FontPixels(points);
@@ -384,9 +390,7 @@ QRect HiResField::InkOf(const DrawCall& c) {
     // field pixels they lie in with one to spare all round (a frame drawn
     // between whole device pixels spreads by one).
     const double s = scale_;
-    const QRect frame = QRect(QPoint(DeviceRow(c.sx, s), DeviceRow(c.sy, s)),
-                              QPoint(Scaled(c.sx + c.w, s) - 1, Scaled(c.sy + c.h, s) - 1)) &
-                        large.rect();
+    const QRect frame = DeviceBox(QRect(c.sx, c.sy, c.w, c.h), s) & large.rect();
     int left = frame.right() + 1, right = frame.left() - 1, top = frame.bottom() + 1, bottom = frame.top() - 1;
     const QImage argb = large.format() == QImage::Format_ARGB32_Premultiplied
                             ? large
@@ -586,10 +590,7 @@ void HiResField::Redraw(const std::vector<QRect>& boxes) {
   Twin& t = field_;
   const double s = scale_;
   const QRect device = t.img.rect();
-  auto toDevice = [s, &device](const QRect& box) {
-    const int x0 = DeviceRow(box.left(), s), y0 = DeviceRow(box.top(), s);
-    return QRect(x0, y0, Scaled(box.right() + 1, s) - x0, Scaled(box.bottom() + 1, s) - y0) & device;
-  };
+  auto toDevice = [s, &device](const QRect& box) { return DeviceBox(box, s) & device; };
   QRegion region;
   for (const QRect& box : boxes) region += toDevice(box);
   if (region.isEmpty()) return;
