@@ -16,7 +16,7 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 for round in $(seq "$rounds"); do
   for bin in "$a" "$b"; do
-    line="$(TIDEWAKE_CPU_ONLY="$size" /usr/bin/python3 "$root/tests/window/suite.py" "$bin" "$out/$round" --cpu |
+    line="$(TIDEWAKE_CPU_ONLY="$size" TIDEWAKE_CPU_FLOOR=0 /usr/bin/python3 "$root/tests/window/suite.py" "$bin" "$out/$round" --cpu |
       grep -E "of a core|not measured" || true)"
     echo "round $round  $bin: $(echo "${line:-no reading}" | sed -E 's/^ +//; s/ {2,}/  /g')"
   done

@@ -15,7 +15,13 @@ read from /proc over ten seconds, with the load average. It is a report,
 not a check: the figures depend on the machine and what else runs on it.
 TIDEWAKE_CPU_ONLY=LABEL measures one of them ("1x", "2x", "full screen 4K");
 TIDEWAKE_CPU_PERF=1 also records each with `perf record --call-graph dwarf`
-into OUTDIR/.../perf-LABEL.data, to see where the time goes.
+into OUTDIR/.../perf-LABEL.data, to see where the time goes. Beside each
+figure stands the floor under it, when `frame_floor` is built next to the
+program (tests/window/ of its build folder): a bare Qt window of the same
+size with a field as large, showing 40 frames a second of one small box
+each, on the same kind of screen. It is what the toolkit and the display
+take to show the frames before any of their pixels, and the game pays it at
+every size (TIDEWAKE_CPU_FLOOR=0 leaves it out).
 
 Screenshots of each scenario are written to OUTDIR. The system python is used
 on purpose: it is the one that sees Debian's python3-xlib.
@@ -1189,16 +1195,42 @@ def cpu_share(pid, seconds):
 
 
 CPU_RUNS = [
-    # label, screen, keys after the trip has started, the game window's size then
-    ("1x", "1280x1024", [], (788, 551)),
-    ("2x", "2560x1600", [], (1576, 1102)),
-    ("full screen 4K", "3840x2160", [["F11"]], (3840, 2160)),
+    # label, screen, keys after the trip has started, the game window's size then, its zoom
+    ("1x", "1280x1024", [], (788, 551), 1),
+    ("2x", "2560x1600", [], (1576, 1102), 2),
+    ("full screen 4K", "3840x2160", [["F11"]], (3840, 2160), 3.875),
 ]
+
+# What the floor sends again of the field each frame: boxes, and their side.
+FLOOR_BOXES, FLOOR_SIDE = 1, 32
+
+
+def floor_share(binary, outdir, size, window, zoom, seconds):
+    """The share of a core `frame_floor` takes on a screen of `size` (None if
+    it is not built)."""
+    probe = os.path.join(os.path.dirname(binary), "tests", "window", "frame_floor")
+    if not os.access(probe, os.X_OK):
+        return None
+    screen = Screen(outdir, False, size)
+    try:
+        field = "%dx%d" % (round(640 * zoom), round(512 * zoom))
+        proc = subprocess.Popen([probe, "%dx%d" % window, field, str(FLOOR_BOXES), str(FLOOR_SIDE)],
+                                env=dict(os.environ, DISPLAY=screen.name, QT_QPA_PLATFORM="xcb"),
+                                stdout=subprocess.DEVNULL, stderr=open(os.path.join(outdir, "frame_floor.log"), "w"))
+        try:
+            time.sleep(4.0)
+            check(proc.poll() is None, "frame_floor ended (see frame_floor.log)")
+            return cpu_share(proc.pid, seconds)
+        finally:
+            proc.terminate()
+            proc.wait(5)
+    finally:
+        screen.close()
 
 
 def cpu_report(binary, outdir, wm, seconds=10.0):
     print("CPU while a trip runs, %.0f s each (%s window manager)" % (seconds, "with a" if wm else "no"))
-    for label, size, keys, expect in CPU_RUNS:
+    for label, size, keys, expect, zoom in CPU_RUNS:
         if os.environ.get("TIDEWAKE_CPU_ONLY", label) != label:  # one of the labels above
             continue
         screen = Screen(outdir, wm, size)
@@ -1235,6 +1267,14 @@ def cpu_report(binary, outdir, wm, seconds=10.0):
             print("    %-15s not measured: %s" % (label, e))
         finally:
             screen.close()
+        if os.environ.get("TIDEWAKE_CPU_FLOOR") != "0":
+            try:
+                floor = floor_share(binary, outdir, size, expect, zoom, seconds)
+                if floor is not None:
+                    print("    %-15s floor    %5.1f %% of a core   (a bare window showing as many frames, one small box each)" %
+                          (label, 100 * floor))
+            except Failure as e:
+                print("    %-15s floor not measured: %s" % (label, e))
         sys.stdout.flush()
     return 0
 
