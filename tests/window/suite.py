@@ -1205,13 +1205,13 @@ CPU_RUNS = [
 FLOOR_BOXES, FLOOR_SIDE = 1, 32
 
 
-def floor_share(binary, outdir, size, window, zoom, seconds):
+def floor_share(binary, outdir, wm, size, window, zoom, seconds):
     """The share of a core `frame_floor` takes on a screen of `size` (None if
     it is not built)."""
     probe = os.path.join(os.path.dirname(binary), "tests", "window", "frame_floor")
     if not os.access(probe, os.X_OK):
         return None
-    screen = Screen(outdir, False, size)
+    screen = Screen(outdir, wm, size)
     try:
         field = "%dx%d" % (round(640 * zoom), round(512 * zoom))
         proc = subprocess.Popen([probe, "%dx%d" % window, field, str(FLOOR_BOXES), str(FLOOR_SIDE)],
@@ -1269,7 +1269,7 @@ def cpu_report(binary, outdir, wm, seconds=10.0):
             screen.close()
         if os.environ.get("TIDEWAKE_CPU_FLOOR") != "0":
             try:
-                floor = floor_share(binary, outdir, size, expect, zoom, seconds)
+                floor = floor_share(binary, outdir, wm, size, expect, zoom, seconds)
                 if floor is not None:
                     print("    %-15s floor    %5.1f %% of a core   (a bare window showing as many frames, one small box each)" %
                           (label, 100 * floor))
