@@ -17,7 +17,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -31,7 +30,10 @@ bool ParseSize(const char* text, QSize& size) {
 class Field final : public QWidget {
  public:
   Field(QWidget* parent, QSize size, int boxes, int side)
-      : QWidget(parent), image_(size, QImage::Format_RGB32), boxes_(boxes), side_(std::min({side, size.width(), size.height()})) {
+      : QWidget(parent),
+        image_(size, QImage::Format_RGB32),
+        boxes_(boxes),
+        side_(std::min({side, size.width(), size.height()})) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     image_.fill(QColor(20, 90, 160));
   }
