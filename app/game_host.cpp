@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/pad_focus.h"
 #include "app/pad_host.h"
 
 namespace tw {
@@ -62,6 +63,7 @@ GameHost::GameHost(Surfaces& surfaces, const std::string& programFolder)
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+  since_.start();
   qApp->installEventFilter(this);
 }
 
@@ -127,6 +129,7 @@ void GameHost::SyncViews() {
   if (pad_) pad_->Sync();
   const auto& order = game_->ui.Order();
   const int front = order.empty() ? -1 : static_cast<int>(order.front());
+  guard_.Shown(front, front >= 0 ? PadTargets(game_->ui[order.front()]) : std::vector<std::string>(), since_.elapsed());
   if (front != shownFront_) {
     shownFront_ = front;
     if (front >= 0) {
@@ -135,6 +138,25 @@ void GameHost::SyncViews() {
       view->activateWindow();
     }
   }
+}
+
+void GameHost::Restack() {
+  const auto& order = game_->ui.Order();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    WindowView* view = views_[static_cast<size_t>(*it)].get();
+    if (view && view->isVisible()) view->raise();
+  }
+  if (!order.empty()) {
+    WindowView* front = views_[static_cast<size_t>(order.front())].get();
+    if (front && front->isVisible()) front->activateWindow();
+  }
+}
+
+void GameHost::PauseForLeaving() {
+  const auto& order = game_->ui.Order();
+  const bool running = !order.empty() && order.front() == WindowId::Form1 && game_->FrameLoopActive() &&
+                       !game_->s.paused && game_->RunningSequence() == Sequence::None;
+  if (running) KeyPress('p');
 }
 
 void GameHost::Click(WindowId window, const std::string& control) {
@@ -170,14 +192,11 @@ bool GameHost::DialogKey(const QKeyEvent& key) {
     const bool dialog = IsDialog(front);
     const Window& box = game_->ui[WindowId::msgbox];
     const bool notice = front == WindowId::msgbox && !box.Find("no")->visible;
-    if (key.key() == Qt::Key_Escape && dialog) {
-      CloseWindow(front);
-      return true;
-    }
     // Return takes the one way out of a dialog that has only one; it never
     // answers a question or buys anything.
     const bool oneWayOut = front == WindowId::opts || front == WindowId::about || notice;
-    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && oneWayOut) {
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (((key.key() == Qt::Key_Escape && dialog) || (enter && oneWayOut)) && TakePress()) {
       CloseWindow(front);
       return true;
     }
@@ -275,6 +294,7 @@ bool GameHost::ZoomKey(const QKeyEvent& key) {
     form1->SetFullScreen(!form1->FullScreen());
     ForgetUnusedPictures();
   }
+  Restack();
   return true;
 }
 
@@ -318,10 +338,27 @@ bool GameHost::eventFilter(QObject* watched, QEvent* event) {
         KeyPress(key->text().toStdString()[0]);
         return true;
       }
+      // Escape pauses and resumes as P does (players reach for it to stop a
+      // game), but not at once after it closed a dialog in front of the trip.
+      if (key->key() == Qt::Key_Escape) {
+        if (pressed && !key->isAutoRepeat() && TakePress()) KeyPress('p');
+        return true;
+      }
       // The game's keys belong to the game, never to a focused button.
       return keys_.Handle(*key, pressed);
     }
     case QEvent::ApplicationStateChange:
+      keys_.ReleaseAll();
+      // Coming back to the program is a window coming to the front too.
+      if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        guard_.FrontChanged(since_.elapsed());
+      } else {
+        PauseForLeaving();
+      }
+      return false;
+    case QEvent::WindowStateChange:
+      if (watched == View(WindowId::Form1) && View(WindowId::Form1)->isMinimized()) PauseForLeaving();
+      return false;
     case QEvent::WindowDeactivate: keys_.ReleaseAll(); return false;
     default: return QObject::eventFilter(watched, event);
   }

@@ -3,6 +3,7 @@
 // program sleeps between frames; nothing spins).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -10,7 +11,10 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/press_guard.h"
 #include "app/qt_services.h"
 #include "app/views.h"
 #include "audio/sdl_sound_output.h"
@@ -54,6 +58,15 @@ class GameHost final : public QObject {
 
   WindowView* View(WindowId window) { return views_[static_cast<size_t>(window)].get(); }
 
+  // A press of a pad button or key that acts on the window in front (not
+  // the trip's keys): false while it may still be meant for the window that
+  // was there a moment ago (see PressGuard).
+  bool TakePress() { return guard_.Press(since_.elapsed()); }
+  // Stacks the shown windows as the game has them, the front one on top and
+  // active: after a change of size or of full screen, whatever was in front
+  // stays in front.
+  void Restack();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -72,6 +85,9 @@ class GameHost final : public QObject {
   // and are never the game's.
   bool ZoomKey(const QKeyEvent& key);
   void StepZoom(int by);
+  // The player has left the program (another program took the keyboard, or
+  // the game window was minimised): a running trip pauses as P pauses it.
+  void PauseForLeaving();
   void ForgetUnusedPictures();
   // Hides every window and leaves the event loop.
   void EndProgram();
@@ -91,6 +107,8 @@ class GameHost final : public QObject {
   bool testKeys_ = false;
   int speed_ = 1;
   int shownFront_ = -1;  // the front window last brought forward
+  PressGuard guard_;
+  QElapsedTimer since_;
   QTimer timer_;
   std::unique_ptr<PadHost> pad_;
 };

@@ -61,8 +61,10 @@ const std::string& PadFocus::On(const Window& w, WindowId id) {
   std::string& focus = focus_[static_cast<size_t>(id)];
   const std::vector<std::string> targets = PadTargets(w);
   if (std::find(targets.begin(), targets.end(), focus) != targets.end()) return focus;
-  if (std::find(targets.begin(), targets.end(), "no") != targets.end()) {
-    focus = "no";
+  // A question opens on No and an item's dialog on CANCEL: the safe choice.
+  const char* safe = id == WindowId::msgbox ? "no" : id == WindowId::Form3 ? "Command2" : "";
+  if (std::find(targets.begin(), targets.end(), safe) != targets.end()) {
+    focus = safe;
   } else {
     focus = targets.empty() ? std::string() : targets.front();
   }

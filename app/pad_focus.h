@@ -29,7 +29,8 @@ class PadFocus {
  public:
   // The focused control of the window, kept where it was when the window
   // comes back to the front and still has it; otherwise the window's first
-  // target (No, when a question is asked, so a stray press never says Yes).
+  // target (No on a question, CANCEL on an item's dialog, so a stray press
+  // never says Yes or buys).
   // Empty when the window has nothing the pad can press.
   const std::string& On(const Window& w, WindowId id);
   void Move(const Window& w, WindowId id, PadMove move);

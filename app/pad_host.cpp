@@ -104,6 +104,7 @@ void PadHost::Press(PadButton button) {
     case PadButton::Left: focus_.Move(w, front, PadMove::Left); break;
     case PadButton::Right: focus_.Move(w, front, PadMove::Right); break;
     case PadButton::A: {
+      if (!host_.TakePress()) return;
       const std::string target = focus_.On(w, front);
       if (target.empty()) return;
       const Control& c = *w.Find(target);
@@ -115,7 +116,7 @@ void PadHost::Press(PadButton button) {
       return;
     }
     case PadButton::B:
-      if (IsDialog(front)) host_.CloseWindow(front);
+      if (IsDialog(front) && host_.TakePress()) host_.CloseWindow(front);
       return;
     default: return;
   }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -407,11 +408,6 @@ void WindowView::SetFullScreen(bool on) {
     Sync();
     if (isVisible()) move(windowedAt_);
   }
-  // The keyboard stays with the game window, in full screen and back.
-  if (isVisible()) {
-    raise();
-    activateWindow();
-  }
 }
 
 void WindowView::resizeEvent(QResizeEvent* e) {
@@ -511,6 +507,9 @@ void WindowView::Sync() {
   }
   if (stage_->height() != ToScreen(0, 0, w.width, w.height).height()) Relayout();
   if (w.visible && !isVisible()) {
+    const auto& order = game.ui.Order();
+    const auto at = std::find(order.begin(), order.end(), id_);
+    KeepOver(at != order.end() && at + 1 != order.end() ? host_.View(*(at + 1)) : nullptr);
     setWindowModality(w.modal ? Qt::ApplicationModal : Qt::NonModal);
     if (!centred_) {
       centred_ = true;
@@ -525,6 +524,21 @@ void WindowView::Sync() {
   } else if (!w.visible && isVisible()) {
     hide();
   }
+}
+
+void WindowView::KeepOver(WindowView* behind) {
+  // A window shown over another is its dialog: the window manager keeps it
+  // above that window, also when that window is in full screen, and places
+  // it there. Alone (the title screen at start), it is a window of its own.
+  const Qt::WindowFlags type = behind ? Qt::Dialog : Qt::Window;
+  if ((windowFlags() & Qt::WindowType_Mask) != type) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
+  winId();
+  QWindow* parent = nullptr;
+  if (behind) {
+    behind->winId();
+    parent = behind->windowHandle();
+  }
+  if (windowHandle()->transientParent() != parent) windowHandle()->setTransientParent(parent);
 }
 
 bool WindowView::event(QEvent* e) {

@@ -101,6 +101,8 @@ class WindowView final : public QWidget {
 
  private:
   void Build();
+  // Made the dialog of `behind` (null: a window of its own) before it is shown.
+  void KeepOver(WindowView* behind);
   // Sizes and places every widget, its font and pictures for the zoom.
   void Relayout();
   QRect ToScreen(int x, int y, int w, int h) const;

@@ -8,6 +8,7 @@
 
 #include "app/game_pad.h"
 #include "app/pad_focus.h"
+#include "app/press_guard.h"
 #include "app/virtual_pad.h"
 #include "sim/harness.h"
 
@@ -188,6 +189,54 @@ TEST(PadFocusTest, FocusStartsFirstOrOnNoAndStaysWhileItsTargetDoes) {
   }
   EXPECT_EQ(focus.On(question, WindowId::msgbox), "no");
   EXPECT_EQ(focus.On(Window{}, WindowId::about), "");  // nothing to press
+}
+
+TEST(PadFocusTest, AnItemsDialogOpensOnCancel) {
+  Surfaces surfaces;
+  Harness harness(HarnessOptions{}, surfaces);
+  const Window& dialog = harness.game().ui[WindowId::Form3];
+  ASSERT_EQ(dialog.Find("Command2")->caption, "CANCEL");
+  EXPECT_EQ(PadFocus().On(dialog, WindowId::Form3), "Command2");
+}
+
+// Presses against a window that came to the front at 10000 ms.
+TEST(PressGuardTest, PressesWithinTheGraceOfANewWindowOrOfARefusedPressAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<int64_t> presses;
+    std::vector<bool> taken;
+  };
+  const Case cases[] = {
+      {"a press on the new window at once", {10000}, {false}},
+      {"just inside the grace", {10499}, {false}},
+      {"once the grace is over", {10500}, {true}},
+      {"hammered every 150 ms: never",
+       {10100, 10250, 10400, 10550, 10700, 10850, 11000},
+       {false, false, false, false, false, false, false}},
+      {"stopped, then pressed on purpose", {10100, 10250, 10800}, {false, false, true}},
+      {"pressed twice on purpose", {11000, 11150}, {true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PressGuard guard;
+    guard.FrontChanged(10000);
+    std::vector<bool> taken;
+    for (int64_t t : c.presses) taken.push_back(guard.Press(t));
+    EXPECT_EQ(taken, c.taken);
+  }
+}
+
+TEST(PressGuardTest, AnotherWindowOrNewButtonsInFrontStartTheGrace) {
+  PressGuard guard;
+  guard.Shown(0, {"cmdnew", "cmdquit"}, 1000);
+  EXPECT_TRUE(guard.Press(1600));
+  guard.Shown(0, {"cmdnew", "cmdquit"}, 2000);  // the same as before: nothing new
+  EXPECT_TRUE(guard.Press(2100));
+  guard.Shown(0, {}, 3000);                     // the ending hides the buttons...
+  guard.Shown(0, {"cmdnew", "cmdquit"}, 9000);  // ...and brings them back
+  EXPECT_FALSE(guard.Press(9100));
+  guard.Shown(1, {"cmdnew", "cmdquit"}, 12000);  // another window
+  EXPECT_FALSE(guard.Press(12100));
 }
 
 TEST(PadFocusTest, EveryControlOfTheGamesWindowsCanBeReachedFromTheFirst) {
