@@ -69,6 +69,11 @@ def write_png(path, width, height, rgb_rows):
         f.write(chunk(b"IEND", b""))
 
 
+# A press that acts on a window is taken only this long (in seconds, with a
+# margin) after the window came up.
+PRESS_GRACE = 0.6
+
+
 class Failure(Exception):
     pass
 
@@ -164,6 +169,12 @@ class Game:
         self.proc = subprocess.Popen([binary], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.role_atom = self.d.intern_atom("WM_WINDOW_ROLE")
         self.state_atom = self.d.intern_atom("WM_STATE")
+        # When the shown windows last changed: a key or pad press that acts
+        # on a window is held back for a moment after one comes up (the
+        # player's press meant for the window before), so the scenarios'
+        # deliberate presses wait that long, as a player would.
+        self.last_shown = set()
+        self.changed_at = time.monotonic()
 
     # ---- windows
     def _walk(self, win, found):
@@ -187,7 +198,14 @@ class Game:
         """The game's shown windows, by name."""
         found = {}
         self._walk(self.screen.root, found)
+        if set(found) != self.last_shown:
+            self.last_shown = set(found)
+            self.changed_at = time.monotonic()
         return {role: GameWindow(self.screen, w) for role, w in found.items()}
+
+    def settle_for_press(self):
+        """Waits out the grace after the last window change (see changed_at)."""
+        time.sleep(max(0.0, self.changed_at + PRESS_GRACE - time.monotonic()))
 
     def shown_names(self):
         return set(self.shown())
@@ -224,6 +242,9 @@ class Game:
         self.click(name, x + w // 2, y + h // 2, settle)
 
     def key(self, keysym_name, settle=0.12):
+        if keysym_name in ("Escape", "Return"):  # these act on the window in front
+            self.shown()
+            self.settle_for_press()
         self.chord([keysym_name], settle)
 
     def chord(self, keysym_names, settle=0.12):
@@ -738,6 +759,7 @@ class Pad:
 
     def __init__(self, outdir, name):
         self.path = os.path.join(outdir, name + ".pad")
+        self.game = None  # set once the program runs: A and B wait out its press grace
         open(self.path, "w").close()
 
     def env(self):
@@ -749,6 +771,9 @@ class Pad:
         time.sleep(settle)
 
     def tap(self, button, settle=0.25):
+        if self.game and button in ("a", "b"):
+            self.game.shown()
+            self.game.settle_for_press()
         self.send("press " + button, "release " + button, settle=settle)
 
 
@@ -784,6 +809,7 @@ def boat_x(game):
 def scenario_pad(screen, binary, outdir):
     pad = Pad(outdir, "pad")
     with Game(screen, binary, outdir, "pad", extra_env=pad.env()) as game:
+        pad.game = game
         game.wait_shown({"splash"}, timeout=15)
         check(not ring_around(game.grab("splash"), SPLASH["cmdnew"]), "a focus ring with no pad plugged in")
         # Plugged in, the pad puts its focus on the first button; the d-pad
@@ -899,6 +925,358 @@ def scenario_pad(screen, binary, outdir):
         check(focus_on(game, "msgbox", MSGBOX["yes"]), "the d-pad did not move to Yes")
         pad.tap("a", settle=0)
         game.expect_exit(1.5, 0, "QUIT, Yes from the pad")
+
+
+# ----------------------------------------------------------------- crossings
+# Where the program's capabilities meet: an input arriving as a window comes
+# to the front, a change of size or of full screen while a dialog is up, the
+# player leaving in the middle of a trip. Each cell is a window state, an
+# input and a size, and every cell checks the same things: nothing is
+# pressed, bought or started by an input meant for another window; the window
+# in front stays in front and its way out works by mouse; the trip's clock
+# stands while the trip cannot be seen; the program lives, or ends with
+# status 0 when asked.
+
+
+class OtherProgram:
+    """Another program's window, taking the keyboard focus from the game."""
+
+    def __init__(self, screen):
+        self.d = screen.d
+        self.win = screen.root.create_window(0, 0, 200, 150, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent,
+                                             background_pixel=screen.d.screen().white_pixel)
+        self.win.set_wm_name("another program")
+        self.win.map()
+        self.d.sync()
+        time.sleep(0.3)
+        self.win.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
+        self.d.sync()
+
+    def close(self):
+        self.win.destroy()
+        self.d.sync()
+
+
+def toplevel(screen, win):
+    """The window's ancestor among the screen's top windows (its frame under a window manager)."""
+    while True:
+        parent = win.query_tree().parent
+        if parent.id == screen.root.id:
+            return win
+        win = parent
+
+
+def on_top(game, name):
+    """Whether `name` is stacked above every other shown window of the game."""
+    order = [c.id for c in game.screen.root.query_tree().children]
+    tops = {n: toplevel(game.screen, w.win).id for n, w in game.shown().items()}
+    return all(order.index(tops[name]) > order.index(t) for n, t in tops.items() if n != name)
+
+
+def form1_map(game):
+    """Layout pixels to the game window's screen pixels: its zoom and where the layout stands."""
+    _, _, w, h = game.window("Form1").geometry()
+    g = game.screen.root.get_geometry()
+    if (w, h) == (g.width, g.height):  # full screen: the largest eighth that fits, centred
+        z = math.floor(min(w / 788.0, h / 551.0) * 8) / 8
+        return z, (w - edge(788, z)) // 2, (h - edge(551, z)) // 2
+    return game.zoom, 0, 0
+
+
+def form1_rect(game, rect):
+    z, sx, sy = form1_map(game)
+    x, y, w, h = to_screen(rect, z)
+    return (x + sx, y + sy, w, h)
+
+
+def form1_click(game, rect, settle=0.25):
+    x, y, w, h = form1_rect(game, rect)
+    game.click_at("Form1", x + w // 2, y + h // 2, settle)
+
+
+def paused_shown(game):
+    z = form1_map(game)[0]
+    return game.count("Form1", form1_rect(game, FORM1["Label8"]), yellowish) > 150 * z * z
+
+
+def trip_clock(game):
+    return game.grab_rect("Form1", form1_rect(game, FORM1["Label7"])).data
+
+
+def trip_clock_stands(game, seconds=1.3):
+    a = trip_clock(game)
+    time.sleep(seconds)
+    return trip_clock(game) == a
+
+
+def trip_clock_moves(game, seconds=1.6):
+    a = trip_clock(game)
+    return bool(wait_until(lambda: trip_clock(game) != a, seconds + 2.0, step=0.2))
+
+
+def hammer(pad, button, seconds, until=None):
+    """A couch player tapping a button every 150 ms; stops early once `until` holds."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        pad.send("press " + button, settle=0.075)
+        pad.send("release " + button, settle=0.075)
+        if until and until():
+            return True
+    return until() if until else True
+
+
+def minimise(game, name):
+    """What the window manager does when the player minimises a window."""
+    win = game.window(name).win
+    change = game.d.intern_atom("WM_CHANGE_STATE")
+    event = protocol.event.ClientMessage(window=win, client_type=change, data=(32, [3, 0, 0, 0, 0]))
+    game.screen.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    game.d.sync()
+
+
+def restore(game, win):
+    """The player picks the window again in the task bar (the window manager activates it)."""
+    active = game.d.intern_atom("_NET_ACTIVE_WINDOW")
+    event = protocol.event.ClientMessage(window=win, client_type=active, data=(32, [2, X.CurrentTime, 0, 0, 0]))
+    game.screen.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    game.d.sync()
+
+
+def leaving_cells(game):
+    """The player leaves a running trip: it pauses as P pauses it and waits for P, Start or Escape."""
+    check(trip_clock_moves(game), "the trip clock does not run")
+    other = OtherProgram(game.screen)
+    check(wait_until(lambda: paused_shown(game), 3), "the trip did not pause when another program took the focus")
+    check(trip_clock_stands(game), "the clock runs while the player is in another program")
+    other.close()
+    form1_click(game, FORM1["play"], settle=0.5)  # back to the game
+    check(paused_shown(game) and trip_clock_stands(game, 1.0), "coming back to the game resumed the trip by itself")
+    game.key("Escape", settle=0.3)
+    check(wait_until(lambda: not paused_shown(game), 3) and trip_clock_moves(game), "Escape did not resume the trip")
+    game.key("Escape", settle=0.3)
+    check(wait_until(lambda: paused_shown(game), 3) and trip_clock_stands(game), "Escape did not pause the trip")
+    game.key("Escape", settle=0.3)
+    check(wait_until(lambda: not paused_shown(game), 3), "Escape did not resume the trip a second time")
+    if game.screen.wm:
+        client = game.window("Form1").win
+        minimise(game, "Form1")
+        check(wait_until(lambda: "Form1" not in game.shown_names(), 3), "the game window was not minimised")
+        time.sleep(1.5)
+        restore(game, client)
+        game.wait_shown({"Form1"})
+        check(paused_shown(game) and trip_clock_stands(game), "minimised, the trip did not pause (or resumed on its own)")
+        game.key("p", settle=0.3)
+        check(wait_until(lambda: not paused_shown(game), 3) and trip_clock_moves(game), "P did not resume after minimising")
+
+
+# The windows that come up over a running trip: the button that brings each
+# and its way out by mouse.
+OVER_TRIP = {"OPTIONS": ("Command1", "opts", OPTS["Command2"]), "HELP": ("Command2", "about", ABOUT["Command1"]),
+             "RESTART": ("Command4", "msgbox", MSGBOX["no"]), "QUIT": ("Command3", "msgbox", MSGBOX["no"])}
+# The changes of size a player makes while one is up (every window by each,
+# the full product sampled so that each window meets each kind of change).
+SIZE_KEYS = {"F11": ["F11"], "Alt+Enter": ["Alt_L", "Return"], "zoom in": ["Control_L", "equal"],
+             "zoom out": ["Control_L", "minus"]}
+CROSS_TRIP = [("OPTIONS", "F11"), ("HELP", "Alt+Enter"), ("RESTART", "zoom in"), ("QUIT", "F11"),
+              ("OPTIONS", "leave full screen"), ("QUIT", "leave full screen"), ("HELP", "zoom in"),
+              ("RESTART", "Alt+Enter")]
+
+
+def full_screen(game):
+    _, _, w, h = game.window("Form1").geometry()
+    g = game.screen.root.get_geometry()
+    return (w, h) == (g.width, g.height)
+
+
+def set_full_screen(game, on):
+    if full_screen(game) != on:
+        game.chord(["F11"], settle=0.5)
+    check(wait_until(lambda: full_screen(game) == on, 10, step=0.25),
+          "F11 did not %s full screen" % ("enter" if on else "leave"))
+    time.sleep(0.5)
+
+
+def front_survives(game, front, behind, way_out, what, after=None):
+    """`front` is shown over `behind`, stacked on top, and its way out by mouse
+    works (leaving `after` shown: `behind` unless said)."""
+    check(game.alive(), "the program ended: %s" % what)
+    time.sleep(0.8)
+    behind = {behind} if isinstance(behind, str) else set(behind)
+    check(game.shown_names() == behind | {front},
+          "%s: the windows changed to %s" % (what, sorted(game.shown_names())))
+    check(wait_until(lambda: on_top(game, front), 3), "%s: %s is buried under %s" % (what, front, sorted(behind)))
+    game.zoom = read_zoom(game, front)
+    game.click_control(front, way_out)
+    check(wait_until(lambda: game.shown_names() == (after or behind), 3),
+          "%s: the way out of %s by mouse did nothing (shown: %s)" % (what, front, sorted(game.shown_names())))
+
+
+def size_cells(game):
+    for window, change in CROSS_TRIP:
+        what = "%s over a trip, %s" % (window, change)
+        button, name, way_out = OVER_TRIP[window]
+        if change == "leave full screen":
+            set_full_screen(game, True)
+        form1_click(game, FORM1[button])
+        game.wait_shown({"Form1", name})
+        if change == "leave full screen":
+            game.chord(["F11"], settle=0.5)
+        else:
+            game.chord(SIZE_KEYS[change], settle=0.5)
+        front_survives(game, name, "Form1", way_out, what)
+        if change.startswith("zoom"):
+            game.chord(["Control_L", "minus"], settle=0.5)
+        set_full_screen(game, False)
+        game.zoom = read_zoom(game, "Form1")
+        check(game.zoom == 1, "%s: the game window did not come back to 1x" % what)
+        check(not paused_shown(game) and trip_clock_moves(game), "%s: the trip does not go on" % what)
+        print("    %-40s ok" % what)
+
+
+def scenario_crossings_lost(screen, binary, outdir):
+    pad = Pad(outdir, "crossings_lost")
+    with Game(screen, binary, outdir, "crossings_lost", extra_env=pad.env()) as game:
+        pad.game = game
+        new_game(game)
+        pad.send("plug")
+        time.sleep(2.5)  # past the opening banner
+        leaving_cells(game)
+        size_cells(game)
+        paused_cells(game)
+        # A trip lost while the player hammers A (and holds a game key): GAME OVER stays up.
+        xtest.fake_input(game.d, X.KeyPress, game.d.keysym_to_keycode(XK.string_to_keysym("Left")))
+        game.d.sync()
+        game.key("F8")
+        check(hammer(pad, "a", 15, until=lambda: game.shown_names() == {"Form1", "splash"}),
+              "the trip did not end under a hammered A (shown: %s)" % sorted(game.shown_names()))
+        hammer(pad, "a", 2.5)
+        xtest.fake_input(game.d, X.KeyRelease, game.d.keysym_to_keycode(XK.string_to_keysym("Left")))
+        game.d.sync()
+        time.sleep(0.5)
+        check(game.shown_names() == {"Form1", "splash"},
+              "A hammered across the trip's end pressed a button on GAME OVER (shown: %s)" % sorted(game.shown_names()))
+        game.shot("game-over-hammered", "splash")
+        # Full screen behind GAME OVER: it stays in front, and PLAY AGAIN by mouse starts a new game.
+        set_full_screen(game, True)
+        front_survives(game, "splash", "Form1", SPLASH["cmdnew"], "GAME OVER, F11")
+        game.shot("play-again-full-screen", "Form1")
+        check(trip_clock_moves(game, 4), "PLAY AGAIN in full screen did not start a trip")
+        set_full_screen(game, False)
+        game.close_box("Form1", settle=0)
+        game.expect_exit(1.0, 0, "closing the game window")
+
+
+def paused_cells(game):
+    """The trip paused: full screen and back, another program and back, and
+    the game window's close box behind OPTIONS leave it paused and working."""
+    game.key("p", settle=0.3)
+    check(wait_until(lambda: paused_shown(game), 3), "P did not pause the trip")
+    for keys in (["F11"], ["Alt_L", "Return"]):
+        game.chord(keys, settle=0.5)
+        check(wait_until(lambda: paused_shown(game), 10, step=0.25) and trip_clock_stands(game),
+              "paused, %s: PAUSED is not shown or the clock runs" % "+".join(keys))
+    set_full_screen(game, False)
+    other = OtherProgram(game.screen)
+    time.sleep(0.8)
+    other.close()
+    form1_click(game, FORM1["play"], settle=0.5)
+    check(paused_shown(game) and trip_clock_stands(game), "paused, the player came back from another program: the trip runs")
+    # Behind OPTIONS the game window takes no close: the program lives and OPTIONS works.
+    form1_click(game, FORM1["Command1"])
+    game.wait_shown({"Form1", "opts"})
+    game.close_box("Form1", settle=0.5)
+    check(game.alive(), "the game window's close box behind OPTIONS ended the program")
+    front_survives(game, "opts", "Form1", OPTS["Command2"], "OPTIONS over a paused trip, the game window's close box")
+    # OK let the trip go (it clears the pause); P is back to what it was.
+    if paused_shown(game):
+        game.key("p", settle=0.3)
+    check(trip_clock_moves(game), "the trip does not run after the paused cells")
+    print("    %-40s ok" % "paused: full screen, leaving, close box")
+
+
+def scenario_crossings_ending(screen, binary, outdir):
+    pad = Pad(outdir, "crossings_ending")
+    with Game(screen, binary, outdir, "crossings_ending", speed=4, extra_env=pad.env()) as game:
+        pad.game = game
+        new_game(game)
+        pad.send("plug")
+        time.sleep(1.0)
+        # The last trip won with A hammered from the trip's end through WELL
+        # DONE and the whole ending: PLAY AGAIN, when it comes back, is not pressed.
+        game.key("F10")
+        game.key("F9")
+        bright = lambda p: p[0] > 180 and p[1] > 180 and p[2] > 180  # noqa: E731
+        check(hammer(pad, "a", 60, until=lambda: "splash" in game.shown_names() and
+                     game.grab("splash").count(SPLASH["cmdnew"], bright) > 200),
+              "the ending never showed PLAY AGAIN under a hammered A (shown: %s)" % sorted(game.shown_names()))
+        hammer(pad, "a", 1.0)
+        time.sleep(0.5)
+        check(game.shown_names() == {"splash"}, "A hammered through the ending pressed PLAY AGAIN (shown: %s)" %
+              sorted(game.shown_names()))
+        game.shot("ending-hammered", "splash")
+        game.click_control("splash", SPLASH["cmdquit"], settle=0)
+        game.expect_exit(1.0, 0, "QUIT after the ending")
+
+
+def scenario_crossings_won(screen, binary, outdir):
+    pad = Pad(outdir, "crossings_won")
+    with Game(screen, binary, outdir, "crossings_won", extra_env=pad.env()) as game:
+        pad.game = game
+        new_game(game)
+        pad.send("plug")
+        time.sleep(2.5)
+        # A trip won while the player hammers A: the intermission stays up.
+        game.key("F9")
+        check(hammer(pad, "a", 15, until=lambda: "splash" in game.shown_names()),
+              "the trip did not end under a hammered A (shown: %s)" % sorted(game.shown_names()))
+        hammer(pad, "a", 2.5)
+        time.sleep(0.5)
+        check(game.shown_names() == {"Form1", "splash"},
+              "A hammered across a won trip's end pressed on (shown: %s)" % sorted(game.shown_names()))
+        # Full screen behind the intermission: it stays in front and GO SHOPPING works by mouse.
+        game.chord(["Alt_L", "Return"], settle=0.5)
+        check(game.alive(), "the program ended on Alt+Enter")
+        time.sleep(0.8)
+        check(wait_until(lambda: on_top(game, "splash"), 3), "WELL DONE is buried under the full-screen game window")
+        game.click_control("splash", SPLASH["cmdnew"])
+        check(wait_until(lambda: "Form2" in game.shown_names(), 5), "GO SHOPPING by mouse did nothing in full screen")
+        game.wait_shown({"Form2"})
+        shop = game.grab("Form2")
+        # A chosen by the player opens an item's dialog on CANCEL; A hammered
+        # as it opens buys nothing.
+        time.sleep(0.8)
+        check(focus_on(game, "Form2", FORM2["item1"]), "no focus on the shop's first item")
+        pad.tap("a", settle=0.1)
+        check(wait_until(lambda: game.shown_names() == {"Form2", "Form3"}, 3), "A on an item opened no dialog")
+        hammer(pad, "a", 0.3)
+        check(game.shown_names() == {"Form2", "Form3"},
+              "A pressed as the purchase dialog opened answered it (shown: %s)" % sorted(game.shown_names()))
+        check(focus_on(game, "Form3", FORM3["Command2"]), "the purchase dialog does not open on CANCEL")
+        # A zoom step over the dialog: it stays in front, and CANCEL works by mouse.
+        game.chord(SIZE_KEYS["zoom in"], settle=0.5)
+        front_survives(game, "Form3", "Form2", FORM3["Command2"], "the purchase dialog, zoom in")
+        game.chord(["Control_L", "minus"], settle=0.5)
+        game.zoom = read_zoom(game, "Form2")
+        check(same_region(shop, game.grab("Form2"), FORM2["item1"]), "the item was bought")
+        # The refusal over the shop, with a zoom step: it stays in front and OK works.
+        game.click_control("Form2", FORM2["item0"])
+        game.wait_shown({"Form2", "Form3"})
+        game.click_control("Form3", FORM3["Command1"])
+        check(wait_until(lambda: "msgbox" in game.shown_names(), 3), "no refusal for an item too dear")
+        game.wait_shown({"Form2", "Form3", "msgbox"})
+        game.chord(SIZE_KEYS["zoom in"], settle=0.5)
+        front_survives(game, "msgbox", ("Form2", "Form3"), MSGBOX["ok"], "the refusal, zoom in", after={"Form2"})
+        game.chord(["Control_L", "minus"], settle=0.5)
+        game.zoom = read_zoom(game, "Form2")
+        # Go fishing!: the trip runs in full screen still, and leaving it pauses it.
+        game.click_control("Form2", FORM2["Command2"])
+        game.wait_shown({"Form1"})
+        check(trip_clock_moves(game, 4), "trip 2 does not run")
+        set_full_screen(game, False)
+        time.sleep(2.5)
+        leaving_cells(game)
+        game.close_box("Form1", settle=0)
+        game.expect_exit(1.0, 0, "closing the game window on trip 2")
 
 
 # ----------------------------------------------------------------- zoom
@@ -1171,6 +1549,9 @@ SCENARIOS = [
     ("ending", scenario_ending),
     ("sound_error", scenario_sound_error),
     ("pad", scenario_pad),
+    ("crossings_lost", scenario_crossings_lost),
+    ("crossings_won", scenario_crossings_won),
+    ("crossings_ending", scenario_crossings_ending),
     ("zoom_steps", scenario_zoom_steps, "3840x2400"),
     ("full_screen", scenario_full_screen, "3840x2160"),
     ("hidpi", scenario_hidpi, "2560x2048"),
