@@ -36,6 +36,10 @@ bool TestKeysOn() {
   return v && std::string(v) == "1";
 }
 
+// How long the program must stay without an active window before a running
+// trip takes it for the player having left.
+constexpr int kLeaveSettleMs = 250;
+
 // The zoom steps, in layout pixels to screen pixels.
 constexpr double kZoomSteps[] = {1, 1.5, 2, 2.5, 3, 4};
 
@@ -153,6 +157,7 @@ void GameHost::Restack() {
 }
 
 void GameHost::PauseForLeaving() {
+  if (ending_) return;
   const auto& order = game_->ui.Order();
   const bool running = !order.empty() && order.front() == WindowId::Form1 && game_->FrameLoopActive() &&
                        !game_->s.paused && game_->RunningSequence() == Sequence::None;
@@ -353,7 +358,11 @@ bool GameHost::eventFilter(QObject* watched, QEvent* event) {
       if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
         guard_.FrontChanged(since_.elapsed());
       } else {
-        PauseForLeaving();
+        // Only a real leave: while one of the game's windows hides and the
+        // next comes up, a window manager may leave none active for a moment.
+        QTimer::singleShot(kLeaveSettleMs, this, [this] {
+          if (QGuiApplication::applicationState() != Qt::ApplicationActive) PauseForLeaving();
+        });
       }
       return false;
     case QEvent::WindowStateChange:
