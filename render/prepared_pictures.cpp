@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "platform/data_folder.h"
+#include "platform/printable.h"
 
 namespace tw {
 
@@ -253,7 +254,7 @@ void LoadPreparedSurfaces(Surfaces& out, const std::string& path, std::ostream& 
   if (path.empty()) {
     log << "tidewake: no prepared pictures (" << kPreparedPicturesFile << ") found; drawing them from the artwork\n";
   } else if (!ReadPreparedPictures(path, prepared, error)) {
-    log << "tidewake: cannot use the prepared pictures " << path << ": " << error
+    log << "tidewake: cannot use the prepared pictures " << Printable(path) << ": " << Printable(error)
         << "; drawing them from the artwork\n";
   }
   if (prepared.drawn.empty()) prepared.drawn = DrawPictures();
