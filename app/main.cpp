@@ -10,6 +10,7 @@
 
 #include "app/game_host.h"
 #include "platform/data_folder.h"
+#include "platform/printable.h"
 #include "render/prepared_pictures.h"
 
 namespace {
@@ -22,7 +23,8 @@ std::string DataFolder() {
   std::string found = tw::FindDataFolder(candidates);
   if (found.empty()) {
     std::fprintf(stderr, "tidewake: no music folder found in:\n");
-    for (const std::string& folder : candidates) std::fprintf(stderr, "  %s\n", folder.c_str());
+    // The folders come from the environment: printed escaped, one line each.
+    for (const std::string& folder : candidates) std::fprintf(stderr, "  %s\n", tw::Printable(folder).c_str());
     std::fprintf(stderr, "tidewake: playing without sound\n");
     return program;
   }
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
   malloc_trim(0);
   if (std::getenv("TIDEWAKE_REPORT_STARTUP")) {
     QApplication::processEvents();  // let the title screen reach the display before the reading
-    std::fprintf(stderr, "tidewake: data from %s\n", dataFolder.c_str());
+    std::fprintf(stderr, "tidewake: data from %s\n", tw::Printable(dataFolder).c_str());
     std::fprintf(stderr, "tidewake: title screen after %lld ms\n", static_cast<long long>(startup.elapsed()));
   }
   return app.exec();

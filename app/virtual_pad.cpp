@@ -1,9 +1,14 @@
 #include "app/virtual_pad.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
 #include <sstream>
+
+#include "platform/printable.h"
 
 namespace tw {
 
@@ -73,17 +78,34 @@ bool VirtualPad::Run(const std::string& line, std::string& error) {
 }
 
 void VirtualPadScript::Step() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
-  in.seekg(done_);
-  std::string line;
+  if (ignored_) return;
+  // Read as the sound files are: opened without waiting (a pipe with no
+  // writer would hold the window), and only a regular file of a sane size,
+  // checked once it is open. Not there yet is fine: a test writes it later.
+  const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular || st.st_size > kMaxScriptBytes) {
+    close(fd);
+    ignored_ = true;
+    std::fprintf(stderr, "tidewake: test pad: ignoring %s: %s\n", Printable(path_).c_str(),
+                 regular ? "it is too large" : "it is not a regular file");
+    return;
+  }
+  std::string text(static_cast<size_t>(std::max<off_t>(st.st_size - done_, 0)), '\0');
+  const ssize_t got = text.empty() ? 0 : pread(fd, text.data(), text.size(), done_);
+  close(fd);
+  text.resize(static_cast<size_t>(std::max<ssize_t>(got, 0)));
   // Only whole lines: a line still being written waits for its end. One
   // command a step, so that SDL sees each state the script sets, and a press
   // written just before its release is a short tap rather than nothing.
-  while (std::getline(in, line) && !in.eof()) {
+  size_t at = 0;
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = text.substr(at, end - at);
     done_ += static_cast<long>(line.size()) + 1;
     std::string error;
-    if (!pad_.Run(line, error)) std::fprintf(stderr, "tidewake: test pad: %s\n", error.c_str());
+    if (!pad_.Run(line, error)) std::fprintf(stderr, "tidewake: test pad: %s\n", Printable(error).c_str());
     if (!line.empty() && line[0] != '#') break;
   }
 }

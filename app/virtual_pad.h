@@ -32,14 +32,19 @@ class VirtualPad {
 
 // The real program in a test run follows a script file: lines appended to
 // it are run as they arrive, each once, one command each time the pad is read.
+// Anything but a regular file of at most kMaxScriptBytes is named once on
+// stderr and then ignored.
 class VirtualPadScript {
  public:
+  static constexpr long kMaxScriptBytes = 1L << 20;
   explicit VirtualPadScript(std::string path) : path_(std::move(path)) {}
   void Step();
+  bool Plugged() const { return pad_.Plugged(); }
 
  private:
   std::string path_;
   long done_ = 0;  // bytes of the file already run
+  bool ignored_ = false;
   VirtualPad pad_;
 };
 

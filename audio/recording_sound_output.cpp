@@ -14,7 +14,7 @@ bool RecordingSoundOutput::Init() {
   return initOk;
 }
 
-uint32_t RecordingSoundOutput::SampleLoad(const std::string& path, bool loop) {
+uint32_t RecordingSoundOutput::SampleLoad(const std::string& path, bool loop, double /*longestSeconds*/) {
   const std::string name = BaseName(path);
   log_.push_back("load " + name + (loop ? " loop" : ""));
   if (std::find(missing.begin(), missing.end(), name) != missing.end()) return 0;

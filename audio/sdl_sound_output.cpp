@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace tw {
 
@@ -28,6 +31,64 @@ bool LoadableSoundFile(const std::string& path) {
   if (ec || !std::filesystem::is_regular_file(status)) return false;
   const auto size = std::filesystem::file_size(path, ec);
   return !ec && size <= kMaxSoundFileBytes;
+}
+
+// How many seconds a WAV file holds, from its header: the rate, channels and
+// bits of its format, and the length of its sound data (no more than the file
+// really has). Negative when the file is no WAV whose header tells.
+double WavSeconds(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[12];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0)
+    return -1;
+  auto u32 = [](const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+  };
+  auto u16 = [](const unsigned char* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; };
+  uint32_t rate = 0, channels = 0, bits = 0;
+  // Chunks follow one another, each padded to an even length; a few dozen
+  // are more than any sound file has.
+  for (int chunk = 0; chunk < 64; ++chunk) {
+    unsigned char id[8];
+    if (!in.read(reinterpret_cast<char*>(id), sizeof id)) return -1;
+    const uint32_t length = u32(id + 4);
+    const std::streamoff start = in.tellg();
+    if (std::memcmp(id, "fmt ", 4) == 0) {
+      unsigned char fmt[16];
+      if (length < sizeof fmt || !in.read(reinterpret_cast<char*>(fmt), sizeof fmt)) return -1;
+      channels = u16(fmt + 2);
+      rate = u32(fmt + 4);
+      bits = u16(fmt + 14);
+    } else if (std::memcmp(id, "data", 4) == 0) {
+      if (rate == 0 || channels == 0 || bits == 0) return -1;  // no format before the data
+      in.seekg(0, std::ios::end);
+      const auto rest = static_cast<double>(in.tellg() - start);
+      const double bytes = std::min(static_cast<double>(length), rest);
+      return bytes * 8 / (static_cast<double>(rate) * channels * bits);
+    }
+    in.seekg(start + static_cast<std::streamoff>(length) + (length & 1));
+  }
+  return -1;
+}
+
+// Decodes a sample unless it would play longer than `longestSeconds`:
+// measured from its header before, and from what it decoded to after.
+Mix_Chunk* DecodeBounded(const std::string& path, double longestSeconds) {
+  const double seconds = WavSeconds(path);
+  if (seconds < 0 || seconds > longestSeconds) return nullptr;
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());  // null if it does not decode
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (chunk && Mix_QuerySpec(&rate, &format, &channels) != 0) {
+    const double bytesPerSecond = static_cast<double>(rate) * channels * SDL_AUDIO_BITSIZE(format) / 8;
+    if (static_cast<double>(chunk->alen) > longestSeconds * bytesPerSecond) {
+      Mix_FreeChunk(chunk);
+      chunk = nullptr;
+    }
+  }
+  return chunk;
 }
 
 }  // namespace
@@ -55,12 +116,12 @@ bool SdlSoundOutput::Init() {
   return true;
 }
 
-uint32_t SdlSoundOutput::SampleLoad(const std::string& path, bool loop) {
+uint32_t SdlSoundOutput::SampleLoad(const std::string& path, bool loop, double longestSeconds) {
   if (!open_ || !LoadableSoundFile(path)) return 0;  // missing: plays nothing
   size_t count = 0;
   {
     const std::lock_guard<std::mutex> lock(loadMutex_);
-    samples_.push_back({path, nullptr, loop});
+    samples_.push_back({path, nullptr, loop, longestSeconds});
     count = samples_.size();
   }
   loadChanged_.notify_all();
@@ -76,8 +137,9 @@ void SdlSoundOutput::DecodeSamples() {
     if (stopLoading_) return;
     const std::string path = samples_[decoded_].path;
     const bool loop = samples_[decoded_].loop;
+    const double longest = samples_[decoded_].longestSeconds;
     lock.unlock();
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());  // null if it does not decode
+    Mix_Chunk* chunk = DecodeBounded(path, longest);  // null if it does not decode or is too long
     if (chunk && loop) Mix_VolumeChunk(chunk, kLoopVolume);
     lock.lock();
     samples_[decoded_++].chunk = chunk;

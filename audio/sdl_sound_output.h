@@ -6,6 +6,15 @@
 // file and hands out the handle at once, and the first call that needs a
 // sample's sound waits for its decoding. A file that turns out not to decode
 // keeps its handle and plays nothing.
+//
+// What a sample decodes to is bounded, not only its file: 60 MB of 8 kHz
+// mono is two hours, and over a gigabyte at the mixer's rate. The loader
+// reads a WAV's header first (rate, channels, bits, length of its data) and
+// refuses one longer than the sample's longest before decoding a byte; a
+// sample that is no WAV whose header tells is refused too, and whatever is
+// decoded is measured again. Music is streamed instead, a buffer at a time on
+// the mixer's own thread, so it holds no more than its file (which has the
+// size cap every sound file has) and no length of it can stall a frame.
 #pragma once
 
 #include <condition_variable>
@@ -30,7 +39,7 @@ class SdlSoundOutput final : public SoundOutput {
   ~SdlSoundOutput() override;
   bool Init() override;
   int ErrorCode() override { return error_; }
-  uint32_t SampleLoad(const std::string& path, bool loop) override;
+  uint32_t SampleLoad(const std::string& path, bool loop, double longestSeconds) override;
   void SamplePlay(uint32_t sample) override;
   void SampleStop(uint32_t sample) override;
   uint32_t StreamCreateFile(const std::string& path) override;
@@ -46,8 +55,9 @@ class SdlSoundOutput final : public SoundOutput {
     std::string path;
     Mix_Chunk* chunk = nullptr;  // null until decoded, and when it did not decode
     bool loop = false;
+    double longestSeconds = 0;
   };
-  void DecodeSamples();                // the loader thread
+  void DecodeSamples();                 // the loader thread
   Mix_Chunk* Decoded(uint32_t sample);  // waits until the sample has been decoded
   void StopLoader();
 

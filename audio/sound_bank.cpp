@@ -5,6 +5,15 @@
 
 namespace tw {
 
+namespace {
+
+// A sound may run this many times the longest the table gives it (a
+// replacement a little longer still plays); one far longer is no sound of
+// ours, and decoding it would take the memory of a hundred.
+constexpr double kLengthSlack = 2.0;
+
+}  // namespace
+
 void Game::LoadSoundBank() {
   SoundOutput& out = services_.sound;
   SoundBank& b = s.sounds;
@@ -12,12 +21,13 @@ void Game::LoadSoundBank() {
     const char* file;
     uint32_t* handle;
     bool loop;
+    double longest;
   };
   // The files and their handles are the sound table's (assets/sound/levels.txt).
-#define TIDEWAKE_BANK_ENTRY(file, handle, loops) {file, &b.handle, loops},
+#define TIDEWAKE_BANK_ENTRY(file, handle, loops, longest) {file, &b.handle, loops, longest},
   const Entry bank[] = {TIDEWAKE_SOUND_BANK(TIDEWAKE_BANK_ENTRY)};
 #undef TIDEWAKE_BANK_ENTRY
-  for (const Entry& e : bank) *e.handle = out.SampleLoad(MusicPath(e.file), e.loop);
+  for (const Entry& e : bank) *e.handle = out.SampleLoad(MusicPath(e.file), e.loop, e.longest * kLengthSlack);
 }
 
 void Game::PlaySound(uint32_t sample) {

@@ -2,7 +2,8 @@
 // at a time (playing again restarts them), optionally looping, and one music
 // stream. Handle 0 stands for "nothing": every call accepts it and does
 // nothing. A missing file gives handle 0; a file that cannot be decoded
-// gives handle 0 or a handle that plays nothing.
+// gives handle 0 or a handle that plays nothing, and so does a sample that
+// would play longer than the `longestSeconds` it is loaded with.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class SoundOutput {
   virtual ~SoundOutput() = default;
   virtual bool Init() = 0;      // false: no sound device
   virtual int ErrorCode() = 0;  // why Init failed
-  virtual uint32_t SampleLoad(const std::string& path, bool loop) = 0;
+  virtual uint32_t SampleLoad(const std::string& path, bool loop, double longestSeconds) = 0;
   virtual void SamplePlay(uint32_t sample) = 0;
   virtual void SampleStop(uint32_t sample) = 0;
   virtual uint32_t StreamCreateFile(const std::string& path) = 0;
@@ -38,7 +39,7 @@ class RecordingSoundOutput final : public SoundOutput {
 
   bool Init() override;
   int ErrorCode() override { return initOk ? 0 : 23; }
-  uint32_t SampleLoad(const std::string& path, bool loop) override;
+  uint32_t SampleLoad(const std::string& path, bool loop, double longestSeconds) override;
   void SamplePlay(uint32_t sample) override;
   void SampleStop(uint32_t sample) override;
   uint32_t StreamCreateFile(const std::string& path) override;

@@ -15,6 +15,9 @@
 
 namespace tw {
 
+// A game is this many trips; winning the last one is the ending.
+inline constexpr int kTripsInGame = 20;
+
 struct Services {
   TickSource& tick;
   KeyState& keys;

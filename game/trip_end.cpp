@@ -6,8 +6,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kTripsInGame = 20;
-
 // The ending's texts and the wait before each (the first comes at once).
 struct EndingLine {
   uint32_t waitBefore;
@@ -68,7 +66,8 @@ void Game::PlayEnding() {
 }
 
 void Game::StepSequence() {
-  if (Elapsed(Now(), s.waitStartTick) < s.sequenceWait && !(s.sequence == Sequence::Ending && s.sequenceStep == 0)) return;
+  if (Elapsed(Now(), s.waitStartTick) < s.sequenceWait && !(s.sequence == Sequence::Ending && s.sequenceStep == 0))
+    return;
   if (s.sequence == Sequence::VictoryFreeze) {
     s.sequence = Sequence::None;
     s.money += s.tripEarnings;

@@ -1,23 +1,24 @@
 #include "render/prepared_pictures.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <initializer_list>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <tuple>
 
 #include "platform/data_folder.h"
+#include "platform/printable.h"
 
 namespace tw {
 
@@ -59,27 +60,45 @@ void PutPixels(std::string& out, const QImage& img) {
     out.append(reinterpret_cast<const char*>(img.constScanLine(y)), static_cast<size_t>(img.width()) * 4);
 }
 
-// The file mapped read-only, shared by the images that show its pixels;
-// unmapped when the last of them goes.
-struct Mapping {
-  void* addr = MAP_FAILED;
+// The file's bytes, read into memory at a 64-byte boundary and shared by the
+// images that show its pixels; freed when the last of them goes. Read, not
+// mapped: a file rewritten in place while the game runs (as an install over a
+// running game does) would pull the pages from under a mapping and kill the
+// game at its next drawing.
+struct FileBytes {
+  unsigned char* data = nullptr;
   size_t size = 0;
   std::atomic<int> users{1};
-  ~Mapping() {
-    if (addr != MAP_FAILED) munmap(addr, size);
-  }
+  explicit FileBytes(size_t n) : data(static_cast<unsigned char*>(std::aligned_alloc(kAlign, RoundUp(n)))), size(n) {}
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes() { std::free(data); }
   void Release() {
     if (--users == 0) delete this;
   }
-  static void Cleanup(void* info) { static_cast<Mapping*>(info)->Release(); }
+  static void Cleanup(void* info) { static_cast<FileBytes*>(info)->Release(); }
+  static size_t RoundUp(size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
 };
 
-// Reads forward through the mapped file; every read is bounds-checked.
+// The largest file the picture list can need: every picture and sheet with a
+// mask, the longest name and the most padding. A bigger file is not ours, and
+// is refused before a byte of it is read.
+size_t LargestFile(const std::vector<std::tuple<std::string, int, int>>* expected) {
+  size_t most = sizeof kMagic + 8;
+  for (int part = 0; part < 2; ++part) {
+    most += 4;
+    for (const auto& [name, width, height] : expected[part])
+      most += 4 + 256 + 4 * 4 + 2 * (kAlign + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  }
+  return most;
+}
+
+// Reads forward through the file's bytes; every read is bounds-checked.
 struct Reader {
   const unsigned char* begin;
   const unsigned char* at;
   const unsigned char* end;
-  Mapping* mapping;
+  FileBytes* bytes;
   bool Take(void* dst, size_t n) {
     if (static_cast<size_t>(end - at) < n) return false;
     std::memcpy(dst, at, n);
@@ -93,11 +112,11 @@ struct Reader {
     if (static_cast<size_t>(end - at) < pad) return false;
     at += pad;
     if (static_cast<size_t>(end - at) / row < h) return false;
-    // Read-only pixels straight from the file: a surface that is drawn on
-    // gets its own copy at the first drawing, as it would anyway.
-    ++mapping->users;
+    // Read-only pixels straight from the file's bytes: a surface that is
+    // drawn on gets its own copy at the first drawing, as it would anyway.
+    ++bytes->users;
     img = QImage(at, static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(row),
-                 static_cast<QImage::Format>(format), &Mapping::Cleanup, mapping);
+                 static_cast<QImage::Format>(format), &FileBytes::Cleanup, bytes);
     at += row * h;
     return !img.isNull();
   }
@@ -134,43 +153,14 @@ bool WritePreparedPictures(const std::string& path, const PreparedPictures& pict
   out.append(reinterpret_cast<const char*>(&sum), 8);
 
   QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) ||
-      !file.commit())
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size()) || !file.commit())
     return Fail(error, "cannot write " + path + ": " + file.errorString().toStdString());
   return true;
 }
 
 bool ReadPreparedPictures(const std::string& path, PreparedPictures& out, std::string& error) {
   out = {};
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(error, std::string("cannot open it: ") + std::strerror(errno));
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return Fail(error, "it is not a file");
-  }
-  const auto size = static_cast<size_t>(st.st_size);
-  if (size < sizeof kMagic + 4 + 8) {
-    close(fd);
-    return Fail(error, "it is too short");
-  }
-  // One mapping, filled in at once, that the images keep.
-  auto* mapping = new Mapping;
-  mapping->addr = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  mapping->size = size;
-  close(fd);
-  struct Drop {  // the reader's own hold on the mapping
-    Mapping* m;
-    ~Drop() { m->Release(); }
-  } drop{mapping};
-  if (mapping->addr == MAP_FAILED) return Fail(error, std::string("cannot map it: ") + std::strerror(errno));
-  const auto* data = static_cast<const unsigned char*>(mapping->addr);
-  if (std::memcmp(data, kMagic, sizeof kMagic) != 0) return Fail(error, "it is not a prepared picture file");
-  const size_t body = size - 8;
-  uint64_t sum;
-  std::memcpy(&sum, data + body, 8);
-  if (CheckSum(data, body) != sum) return Fail(error, "it is damaged (check sum)");
-
   // What the file must hold, in order: name, width, height.
   std::vector<std::tuple<std::string, int, int>> expected[2];
   std::map<std::string, std::pair<int, int>> sizes;
@@ -181,7 +171,44 @@ bool ReadPreparedPictures(const std::string& path, PreparedPictures& out, std::s
   for (const auto& [name, source] : DerivedSheetNames())
     expected[1].emplace_back(name, sizes.at(source).first, sizes.at(source).second);
 
-  Reader in{data, data + sizeof kMagic, data + body, mapping};
+  // Non-blocking, so that a pipe put in its place cannot hold the start.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Fail(error, std::string("cannot open it: ") + std::strerror(errno));
+  struct Close {
+    int fd;
+    ~Close() { close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(error, "it is not a file");
+  const auto size = static_cast<size_t>(st.st_size);
+  if (size < sizeof kMagic + 4 + 8) return Fail(error, "it is too short");
+  const size_t largest = LargestFile(expected);
+  if (size > largest)
+    return Fail(error, "it is too large (" + std::to_string(size) + " bytes, the pictures need at most " +
+                           std::to_string(largest) + ")");
+  // One block, read at once, that the images keep.
+  auto* bytes = new FileBytes(size);
+  struct Drop {  // the reader's own hold on the bytes
+    FileBytes* b;
+    ~Drop() { b->Release(); }
+  } drop{bytes};
+  if (!bytes->data) return Fail(error, "no memory to read it");
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = read(fd, bytes->data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(error, std::string("cannot read it: ") + std::strerror(errno));
+    if (n == 0) return Fail(error, "it is too short (it shrank while being read)");
+    got += static_cast<size_t>(n);
+  }
+  const unsigned char* data = bytes->data;
+  if (std::memcmp(data, kMagic, sizeof kMagic) != 0) return Fail(error, "it is not a prepared picture file");
+  const size_t body = size - 8;
+  uint64_t sum;
+  std::memcpy(&sum, data + body, 8);
+  if (CheckSum(data, body) != sum) return Fail(error, "it is damaged (check sum)");
+
+  Reader in{data, data + sizeof kMagic, data + body, bytes};
   PreparedPictures read;
   for (int part = 0; part < 2; ++part) {
     std::vector<DrawnPicture>& pictures = part == 0 ? read.drawn : read.derived;
@@ -203,8 +230,8 @@ bool ReadPreparedPictures(const std::string& path, PreparedPictures& out, std::s
       if (d.name != name) return Fail(error, "it holds " + d.name + " where the game has " + name);
       if (w != static_cast<uint32_t>(width) || h != static_cast<uint32_t>(height) || w > kMaxSide || h > kMaxSide ||
           w == 0 || h == 0)
-        return Fail(error, "its " + d.name + " is " + std::to_string(w) + "x" + std::to_string(h) +
-                               ", the game's is " + std::to_string(width) + "x" + std::to_string(height));
+        return Fail(error, "its " + d.name + " is " + std::to_string(w) + "x" + std::to_string(h) + ", the game's is " +
+                               std::to_string(width) + "x" + std::to_string(height));
       const uint32_t maskFormat = mask >> 8;
       if (!PlainFormat(format) || (mask & 0xFF) > 1 || ((mask & 1) && !PlainFormat(maskFormat)))
         return Fail(error, "its " + d.name + " has an unknown pixel format");
@@ -227,7 +254,7 @@ void LoadPreparedSurfaces(Surfaces& out, const std::string& path, std::ostream& 
   if (path.empty()) {
     log << "tidewake: no prepared pictures (" << kPreparedPicturesFile << ") found; drawing them from the artwork\n";
   } else if (!ReadPreparedPictures(path, prepared, error)) {
-    log << "tidewake: cannot use the prepared pictures " << path << ": " << error
+    log << "tidewake: cannot use the prepared pictures " << Printable(path) << ": " << Printable(error)
         << "; drawing them from the artwork\n";
   }
   if (prepared.drawn.empty()) prepared.drawn = DrawPictures();

@@ -36,7 +36,7 @@ struct PreparedPictures {
 // Writes the file; false with the reason in `error` when it could not.
 bool WritePreparedPictures(const std::string& path, const PreparedPictures& pictures, std::string& error);
 
-// Reads the file back (the images show the file's pixels, mapped read-only)
+// Reads the file back (the images show the file's pixels, read into memory)
 // and checks it against the picture list and DerivedSheetNames: every
 // image in order, with its size. False with the reason in `error` (nothing
 // in `out` then) for a missing, short, damaged or out-of-date file.
@@ -60,7 +60,6 @@ std::vector<std::string> PictureDigest(const std::vector<DrawnPicture>& drawn);
 
 // Compares a digest with the pinned one (lines starting with '#' and blank
 // lines are ignored) and names each picture that differs, is missing or is new.
-std::vector<std::string> DigestDifferences(const std::vector<std::string>& pinned,
-                                           const std::vector<std::string>& now);
+std::vector<std::string> DigestDifferences(const std::vector<std::string>& pinned, const std::vector<std::string>& now);
 
 }  // namespace tw

@@ -66,7 +66,8 @@ uint64_t Fnv1a(const std::string& text, uint64_t h = 14695981039346656037ull) {
 class Player {
  public:
   Player(uint64_t seed, const FuzzOptions& options)
-      : rng_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull), soak_(options.soak),
+      : rng_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull),
+        soak_(options.soak),
         mode_(options.soak ? 4 : static_cast<int>(seed % 4)) {}
 
   // The next action, chosen from what the game shows now.
@@ -81,8 +82,8 @@ class Player {
       if (Hurries() && Chance(mode_ == 3 ? 1.0 : 0.7))
         return {Act::Hurry, "", "", std::min<long>(s.tripClock, 2 + Below(14))};
     }
-    if (Pays() && inTrip && s.clockRunning && s.tripClock <= 1 && !paidThisTrip_ &&
-        s.tripEarnings < s.tripTarget && Chance(soak_ ? 1.0 : 0.8)) {
+    if (Pays() && inTrip && s.clockRunning && s.tripClock <= 1 && !paidThisTrip_ && s.tripEarnings < s.tripTarget &&
+        Chance(soak_ ? 1.0 : 0.8)) {
       paidThisTrip_ = true;
       return {Act::Pay, "", "", s.tripTarget + Below(2L * s.tripTarget)};
     }
@@ -116,7 +117,8 @@ class Player {
       if (front == WindowId::splash && Chance(0.2)) {
         const Control* quit = ui[WindowId::splash].Find("cmdquit");
         const Control* again = ui[WindowId::splash].Find("cmdnew");
-        if (quit && quit->visible && quit->caption != "QUIT" && Chance(0.5)) return {Act::Click, "splash", "cmdquit", 0};
+        if (quit && quit->visible && quit->caption != "QUIT" && Chance(0.5))
+          return {Act::Click, "splash", "cmdquit", 0};
         if (again && again->visible) return {Act::Click, "splash", "cmdnew", 0};
       }
     }
@@ -219,12 +221,55 @@ class Player {
   bool pickedQuit_ = false;  // the control just picked is a QUIT button
 };
 
+}  // namespace
+
+// ----- a seed's clock -----
+
+namespace {
+
+uint64_t Mix(uint64_t x) {  // splitmix64's finaliser: every bit of x moves every bit out
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+bool NearTheWrap(uint64_t seed) { return seed % 2 == 1; }
+bool Uneven(uint64_t seed) { return seed % 4 >= 2; }
+
+}  // namespace
+
+HarnessOptions FuzzHarnessOptions(uint64_t seed, const FuzzOptions& options) {
+  HarnessOptions h;
+  h.seed = seed;
+  h.frameMs = options.frameMs;
+  h.programFolder = options.programFolder;
+  if (NearTheWrap(seed)) h.startTick = UINT32_MAX - static_cast<uint32_t>(Mix(seed) % kWrapWithinMs);
+  return h;
+}
+
+FrameClock::FrameClock(uint64_t seed, const FuzzOptions& options)
+    : state_(Mix(seed ^ 0x5eedc10cULL)), uneven_(Uneven(seed)), frameMs_(options.frameMs) {}
+
+uint32_t FrameClock::Next() {
+  if (!uneven_) return frameMs_;
+  state_ = Mix(state_);
+  // Mostly 1 to 2x the usual frame, now and then a hitch of a few hundred.
+  if (state_ % 40 == 0) return 100 + static_cast<uint32_t>((state_ >> 8) % 300);
+  return 1 + static_cast<uint32_t>((state_ >> 8) % (2 * frameMs_ - 1));
+}
+
+namespace {
+
 // ----- one run of a seed: playing (with checks) or replaying -----
 
 class Run {
  public:
   Run(uint64_t seed, const FuzzOptions& options, const Surfaces& surfaces)
-      : options_(options), surfaces_(surfaces), harness_(MakeOptions(seed, options), surfaces_) {}
+      : options_(options),
+        surfaces_(surfaces),
+        harness_(FuzzHarnessOptions(seed, options), surfaces_),
+        clock_(seed, options) {}
 
   Game& game() { return harness_.game(); }
   const std::vector<uint64_t>& hashes() const { return hashes_; }
@@ -253,7 +298,7 @@ class Run {
       }
       case Act::Frames:
         for (long i = 0; i < a.value && !g.QuitRequested(); ++i)
-          if (!Pump(options_.frameMs, a)) return false;
+          if (!Pump(clock_.Next(), a)) return false;
         return true;
       case Act::Wait: return Pump(static_cast<uint32_t>(a.value), a);
       case Act::Jump: g.s.tripNumber = static_cast<int16_t>(a.value); break;
@@ -271,14 +316,6 @@ class Run {
   }
 
  private:
-  static HarnessOptions MakeOptions(uint64_t seed, const FuzzOptions& options) {
-    HarnessOptions h;
-    h.seed = seed;
-    h.frameMs = options.frameMs;
-    h.programFolder = options.programFolder;
-    return h;
-  }
-
   bool Pump(uint32_t ms, const Action& a) {
     if (a.act == Act::Frames) ++frames_;
     const FuzzSnapshot before = checking_ ? TakeSnapshot(harness_.game()) : FuzzSnapshot{};
@@ -303,6 +340,7 @@ class Run {
   const FuzzOptions& options_;
   Surfaces surfaces_;  // each run draws on its own copy
   Harness harness_;
+  FrameClock clock_;
   std::ostringstream line_;
   std::vector<uint64_t> hashes_;
   bool checking_ = true;
@@ -377,8 +415,7 @@ std::string CheckStep(Game& g, const FuzzSnapshot& before, FuzzStep kind) {
     won = pump && paid >= s.tripTarget && (paid == s.tripEarnings || paid == s.tripEarnings - s.landedCash);
     const bool bought = buy && k >= 0 && k < kItemCount && paid == -was.inventory[static_cast<size_t>(k)].price;
     if (!won && !bought)
-      why << "money changed by " << paid << " (earnings " << s.tripEarnings << ", target " << s.tripTarget
-          << "); ";
+      why << "money changed by " << paid << " (earnings " << s.tripEarnings << ", target " << s.tripTarget << "); ";
   }
   // Trip earnings: only a landed catch's payment adds to them; a new trip
   // starts them at 0.
@@ -400,8 +437,8 @@ std::string CheckStep(Game& g, const FuzzSnapshot& before, FuzzStep kind) {
     if (now == had || shortcut || newGame) continue;
     bool ok = false;
     if (now > had) {
-      const bool bought = i == k || (k == kOutboardEngine2 && i == kOutboardEngine) ||
-                          (k == kMeteorHarpoon && i == kSteelHarpoon);
+      const bool bought =
+          i == k || (k == kOutboardEngine2 && i == kOutboardEngine) || (k == kMeteorHarpoon && i == kSteelHarpoon);
       ok = (buy && bought && (i == kDepthCharge ? now == had + 1 : now == 1)) || (pump && special);
     } else {
       ok = (pump && i == kDepthCharge && now == had - 1) || (pump && won && IsOneTripItem(i) && now == 0);
@@ -415,8 +452,8 @@ std::string CheckStep(Game& g, const FuzzSnapshot& before, FuzzStep kind) {
                s.species.size() != was.species.size() || s.seabedKinds.size() != was.seabedKinds.size() ||
                s.rope.size() != was.rope.size()))
     why << "a pool changed size within a trip (fish " << was.fishPool.size() << "->" << s.fishPool.size() << ", seabed "
-        << was.seabedItems.size() << "->" << s.seabedItems.size() << ", rope " << was.rope.size() << "->" << s.rope.size()
-        << "); ";
+        << was.seabedItems.size() << "->" << s.seabedItems.size() << ", rope " << was.rope.size() << "->"
+        << s.rope.size() << "); ";
   if (event && s.tripNumber != was.tripNumber && s.tripNumber >= 1) {
     const size_t fish = static_cast<size_t>(12 + 10 * s.Count(kFishFood));
     const size_t seabed = static_cast<size_t>(20 + 30 * s.Count(kPirateMap));
@@ -469,8 +506,8 @@ MemoryUse ReadMemoryUse() {
   return m;
 }
 
-bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, FuzzTotals& totals,
-              FuzzFailure& failure, std::ostream& report) {
+bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, FuzzTotals& totals, FuzzFailure& failure,
+              std::ostream& report) {
   Player player(seed, options);
   Run run(seed, options, surfaces);
   std::vector<Action> played;
@@ -518,8 +555,8 @@ bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, Fuz
       sawEnding = false;
       if (options.soak) {
         const MemoryUse m = ReadMemoryUse();
-        report << "ending over: frame " << g.FramesRun() << ", peak RSS " << m.peakKb << " KiB, RSS "
-               << m.currentKb << " KiB" << std::endl;
+        report << "ending over: frame " << g.FramesRun() << ", peak RSS " << m.peakKb << " KiB, RSS " << m.currentKb
+               << " KiB" << std::endl;
         break;
       }
     }

@@ -12,6 +12,7 @@
 
 #include "game/game.h"
 #include "render/surfaces.h"
+#include "sim/harness.h"
 
 namespace tw {
 
@@ -82,6 +83,26 @@ struct FuzzFailure {
   std::string what;
 };
 
+// A seed's clock, from the seed alone so that its replay meets the same: odd
+// seeds start within kWrapWithinMs of the 32-bit millisecond tick's wrap (a
+// player meets it after 49.7 days of uptime), so that even a short run
+// crosses it; seeds 2 and 3 of every 4 have frames of uneven length, mostly
+// up to twice the usual and now and then a hitch of a few hundred ms. The
+// rest run as before: from tick 0, every frame the same.
+inline constexpr uint32_t kWrapWithinMs = 5000;
+HarnessOptions FuzzHarnessOptions(uint64_t seed, const FuzzOptions& options);
+
+class FrameClock {
+ public:
+  FrameClock(uint64_t seed, const FuzzOptions& options);
+  uint32_t Next();  // the next frame's length in ms
+
+ private:
+  uint64_t state_;
+  bool uneven_;
+  uint32_t frameMs_;
+};
+
 // Memory use of this process in KiB: the peak so far and the current size.
 struct MemoryUse {
   long peakKb = 0;
@@ -91,7 +112,7 @@ MemoryUse ReadMemoryUse();
 
 // Plays one seed. False, with the failure filled in, when an invariant broke
 // or the replay differed. `report` receives the soak's per-trip lines.
-bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, FuzzTotals& totals,
-              FuzzFailure& failure, std::ostream& report);
+bool FuzzSeed(uint64_t seed, const FuzzOptions& options, Surfaces& surfaces, FuzzTotals& totals, FuzzFailure& failure,
+              std::ostream& report);
 
 }  // namespace tw

@@ -135,8 +135,14 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
       g.RefreshItemList();
       break;
     case Verb::Set:
+      // Between trips (the title or the shop on show) the next trip adds one
+      // to the number: the last trip can only be set while it is played.
+      if (c.args[0] == "tripNumber" && c.number >= kTripsInGame &&
+          (g.ui[WindowId::splash].visible || g.ui[WindowId::Form2].visible))
+        throw ScriptError{c.line, "set: tripNumber " + c.args[1] + " between trips would start trip " +
+                                      std::to_string(c.number + 1) + " of " + std::to_string(kTripsInGame)};
       // A shortcut past play that would take minutes: the field as the game
-      // would have left it, wrapped to its type.
+      // would have left it (its range checked with the script).
       GameState::Visit(g.s, [&](const char* field, auto& value) {
         using T = std::remove_reference_t<decltype(value)>;
         if constexpr (std::is_arithmetic_v<T>)
@@ -146,12 +152,8 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
     case Verb::Frames:
       for (long i = 0; i < c.number && !g.QuitRequested() && !(trace && !*trace); ++i) Advance(options_.frameMs, trace);
       break;
-    case Verb::Wait:
-      Wait(static_cast<uint32_t>(c.number), trace);
-      break;
-    case Verb::Snapshot:
-      WriteTrace(trace, false);
-      break;
+    case Verb::Wait: Wait(static_cast<uint32_t>(c.number), trace); break;
+    case Verb::Snapshot: WriteTrace(trace, false); break;
     case Verb::Dump:
       if (!g.surfaces().bbuffer.img.save(QString::fromStdString(c.args[0]), "PNG"))
         throw ScriptError{c.line, "dump: could not write " + c.args[0]};

@@ -22,27 +22,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/printable.h"
 #include "render/prepared_pictures.h"
 #include "sim/harness.h"
 
 namespace {
 
-// Text from the command line or a script, made safe for a terminal: bytes
-// outside printable ASCII are shown as \xHH.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += ch;
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out;
-}
+using tw::Printable;
 
 int Usage(const std::string& why) {
   std::cerr << "tidewake-sim: " << Printable(why) << "\n"
@@ -70,6 +56,35 @@ std::vector<std::string> Lines(std::istream& in) {
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
+}
+
+// An expected trace is read with the same care as a script: far more than any
+// replay writes is refused, so that endless input cannot take all the memory.
+constexpr size_t kMaxTraceLine = 1u << 20;
+constexpr size_t kMaxTraceBytes = 256u << 20;
+
+bool ReadTrace(std::istream& in, std::vector<std::string>& lines, std::string& why) {
+  std::streambuf* buf = in.rdbuf();
+  size_t bytes = 0;
+  std::string line;
+  for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
+    if (++bytes > kMaxTraceBytes) {
+      why = "is longer than " + std::to_string(kMaxTraceBytes) + " bytes";
+      return false;
+    }
+    if (c == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+    } else if (line.size() == kMaxTraceLine) {
+      why = "has a line longer than " + std::to_string(kMaxTraceLine) + " characters (line " +
+            std::to_string(lines.size() + 1) + ")";
+      return false;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return true;
 }
 
 // The difference of two traces as -expected/+actual lines, like a unified
@@ -149,7 +164,12 @@ int main(int argc, char** argv) {
   if (!expectPath.empty()) {
     std::ifstream in(expectPath, std::ios::binary);
     if (!in) return Usage("cannot read the expected trace " + expectPath);
-    expected = Lines(in);
+    std::string why;
+    try {
+      if (!ReadTrace(in, expected, why)) return Usage("the expected trace " + expectPath + " " + why);
+    } catch (const std::exception& e) {  // the file buffer reports a failed read this way
+      return Usage("error reading the expected trace " + expectPath + ": " + e.what());
+    }
   }
 
   std::vector<tw::Command> script;

@@ -26,6 +26,7 @@ struct ScriptError {
 // than read until memory runs out.
 inline constexpr size_t kMaxLineLength = 4096;
 inline constexpr int kMaxLines = 1000000;
+inline constexpr size_t kMaxScriptBytes = 64u << 20;
 
 // Parses a whole script. On the first bad line, returns false with its
 // number and the reason.
@@ -35,6 +36,15 @@ bool KeyByName(const std::string& name, Key& key);
 
 // Whether `set` can write this field: a number at the top of the game state.
 bool IsNumberField(const std::string& name);
+
+// The values `set` takes for a number field: what a player's game can give it.
+struct FieldRange {
+  const char* name;
+  double lo, hi;
+};
+// The range of a field, or null for a field without one.
+const FieldRange* FindFieldRange(const std::string& name);
+std::vector<FieldRange> FieldRanges();
 
 enum class Verb { Click, Hover, Check, Close, Answer, Down, Up, Press, Give, Set, Frames, Wait, Snapshot, Dump };
 

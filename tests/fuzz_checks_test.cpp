@@ -2,6 +2,7 @@
 // breaks (or legitimately changes) one thing in a running trip and expects
 // the check to name it (or to stay quiet).
 #include <functional>
+#include <set>
 
 #include "sim/fuzz.h"
 #include "tests/fixture.h"
@@ -80,6 +81,31 @@ TEST_F(FuzzChecksTest, EachInvariantCatchesItsFault) {
     else
       EXPECT_NE(why.find(c.expected), std::string::npos) << why;
   }
+}
+
+TEST(FuzzClockTest, TheShortRunCrossesTheTickWrapAndMeetsUnevenFrames) {
+  // The seeds and frames of the short run in ./test: some seed must cross
+  // the wrap within its frames, some must have frames of uneven length, and
+  // each seed's clock must be the same every time it is played.
+  FuzzOptions options;
+  bool crossed = false, uneven = false;
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    FrameClock clock(seed, options), again(seed, options);
+    uint64_t end = FuzzHarnessOptions(seed, options).startTick;
+    EXPECT_EQ(end, FuzzHarnessOptions(seed, options).startTick);
+    std::set<uint32_t> lengths;
+    for (int frame = 0; frame < 300; ++frame) {
+      const uint32_t ms = clock.Next();
+      EXPECT_EQ(ms, again.Next());
+      EXPECT_GT(ms, 0u);
+      end += ms;
+      lengths.insert(ms);
+    }
+    crossed |= end > UINT32_MAX;
+    uneven |= lengths.size() > 1;
+  }
+  EXPECT_TRUE(crossed);
+  EXPECT_TRUE(uneven);
 }
 
 TEST(FuzzTraceNumbers, OnlyFiniteNumbersPass) {

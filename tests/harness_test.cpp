@@ -2,6 +2,7 @@
 // clicks a player could not make, what `give` and `wait` do, and a trace
 // that stays JSON.
 #include <QJsonDocument>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -147,6 +148,79 @@ TEST_F(HarnessTest, GiveTakesOnlyCountsAPlayerCanOwnAndShowsThemAtOnce) {
   Run("click splash.cmdnew\ngive 8 2\ngive 10 1\n");
   EXPECT_EQ(W(WindowId::Form1).Find("List1")->lines,
             (std::vector<std::string>{"Depth Charge x 2", "Harpoon Returner"}));
+}
+
+TEST_F(HarnessTest, SetTakesOnlyWhatAPlayersGameCanReach) {
+  // One range for every number field, and none for anything else.
+  std::vector<std::string> numbers, ranged;
+  GameState::Visit(st(), [&](const char* field, auto&) {
+    if (IsNumberField(field)) numbers.emplace_back(field);
+  });
+  for (const FieldRange& row : FieldRanges()) ranged.emplace_back(row.name);
+  std::sort(numbers.begin(), numbers.end());
+  std::sort(ranged.begin(), ranged.end());
+  EXPECT_EQ(ranged, numbers);
+
+  struct Case {
+    const char* line;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"set boatX 2147483647", false},  // a frame of two billion rope pixels
+      {"set reelDivisor -1", false},    // a reel that never turns: NaN positions
+      {"set harpoonSpeed -1", false},   // the same
+      {"set money 2147483647", false},  // overflows when the trip is paid
+      {"set tripClock -5", false},      // a clock no trip shows
+      {"set money 90000", true},        // the shortcuts the golden replays take
+      {"set tripEarnings 9000", true}, {"set clamCount 252", true},
+      {"set tripNumber 19", true},     {"set reelDivisor 4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::istringstream in(std::string("frames 1\n") + c.line + "\n");
+    std::vector<Command> commands;
+    ScriptError error;
+    EXPECT_EQ(ParseScript(in, commands, error), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(error.line, 2);
+      EXPECT_NE(error.reason.find("outside what a game can reach"), std::string::npos) << error.reason;
+    }
+  }
+}
+
+TEST_F(HarnessTest, EveryEndOfEveryRangeKeepsTheGamePlayable) {
+  // Each field set to each end of its range in the middle of a cast: the
+  // frames that follow finish, and every number stays finite.
+  for (const FieldRange& row : FieldRanges()) {
+    for (const double end : {std::ceil(row.lo), std::floor(row.hi)}) {
+      const std::string line = std::string("set ") + row.name + " " + std::to_string(static_cast<long>(end));
+      SCOPED_TRACE(line);
+      Surfaces surfaces;
+      Harness h(DefaultOptions(), surfaces);
+      std::istringstream in("click splash.cmdnew\nframes 60\ndown space\nframes 3\n" + line +
+                            "\nframes 20\nup space\ndown left z\nframes 20\n");
+      std::vector<Command> commands;
+      ScriptError error;
+      ASSERT_TRUE(ParseScript(in, commands, error)) << error.reason;
+      std::ostringstream quiet;
+      h.Run(commands, nullptr, quiet);
+      GameState::Visit(h.game().s, [&](const char* field, auto& value) {
+        if constexpr (std::is_floating_point_v<std::remove_reference_t<decltype(value)>>) {
+          EXPECT_TRUE(std::isfinite(value)) << field;
+        }
+      });
+    }
+  }
+}
+
+TEST_F(HarnessTest, TheLastTripCanOnlyBeSetWhileItIsPlayed) {
+  // Between trips the next trip adds one: 20 there would make a trip 21.
+  Run("click splash.cmdnew\nframes 60\nset tripNumber 20\nset tripNumber 3\nset tripClock 2\n"
+      "set tripEarnings 200\nframes 130\n");
+  ASSERT_TRUE(W(WindowId::splash).visible);
+  EXPECT_EQ(FailingLine("set tripNumber 20\n"), 1);
+  EXPECT_EQ(st().tripNumber, 3);
+  EXPECT_EQ(FailingLine("set tripNumber 19\nclick splash.cmdnew\n"), 0);
 }
 
 TEST_F(HarnessTest, TheTraceStaysJsonWhateverTheNumbers) {

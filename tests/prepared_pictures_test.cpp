@@ -1,12 +1,15 @@
 // The prepared picture file: what the game loads from it is exactly what
 // drawing the artwork gives, and a missing, damaged or out-of-date file is
 // named on the log and replaced by drawing, so the game still starts.
+#include "render/prepared_pictures.h"
+
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "render/prepared_pictures.h"
 #include "tests/fixture.h"
 
 namespace tw {
@@ -14,17 +17,35 @@ namespace {
 
 // Every image a Surfaces holds, by name.
 std::vector<std::pair<std::string, const QImage*>> Images(const Surfaces& s) {
-  std::vector<std::pair<std::string, const QImage*>> out = {
-      {"bbuffer", &s.bbuffer.img}, {"sh", &s.sh.img},         {"shmask", &s.shmask.img},
-      {"shdata", &s.shdata.img},   {"shtop", &s.shtop.img},   {"shtopmask", &s.shtopmask.img},
-      {"engine", &s.engine.img},   {"enginemask", &s.enginemask.img}, {"nik", &s.nik.img},
-      {"nikmask", &s.nikmask.img}, {"nikpr", &s.nikpr.img},   {"nik_el", &s.nik_el.img},
-      {"nik_elmask", &s.nik_elmask.img}, {"eye", &s.eye.img}, {"eyemask", &s.eyemask.img},
-      {"bo", &s.bo.img},           {"bomask", &s.bomask.img}, {"harp", &s.harp.img},
-      {"harhandl", &s.harhandl.img}, {"harhandl_elec", &s.harhandl_elec.img}, {"waves", &s.waves.img},
-      {"wavemask", &s.wavemask.img}, {"glit", &s.glit.img}, {"bomb0", &s.bomb[0].img},
-      {"bomb1", &s.bomb[1].img},   {"ex", &s.ex.img},         {"fmask", &s.fmask.img},
-      {"panel", &s.panel.img},     {"bar", &s.bar.img}};
+  std::vector<std::pair<std::string, const QImage*>> out = {{"bbuffer", &s.bbuffer.img},
+                                                            {"sh", &s.sh.img},
+                                                            {"shmask", &s.shmask.img},
+                                                            {"shdata", &s.shdata.img},
+                                                            {"shtop", &s.shtop.img},
+                                                            {"shtopmask", &s.shtopmask.img},
+                                                            {"engine", &s.engine.img},
+                                                            {"enginemask", &s.enginemask.img},
+                                                            {"nik", &s.nik.img},
+                                                            {"nikmask", &s.nikmask.img},
+                                                            {"nikpr", &s.nikpr.img},
+                                                            {"nik_el", &s.nik_el.img},
+                                                            {"nik_elmask", &s.nik_elmask.img},
+                                                            {"eye", &s.eye.img},
+                                                            {"eyemask", &s.eyemask.img},
+                                                            {"bo", &s.bo.img},
+                                                            {"bomask", &s.bomask.img},
+                                                            {"harp", &s.harp.img},
+                                                            {"harhandl", &s.harhandl.img},
+                                                            {"harhandl_elec", &s.harhandl_elec.img},
+                                                            {"waves", &s.waves.img},
+                                                            {"wavemask", &s.wavemask.img},
+                                                            {"glit", &s.glit.img},
+                                                            {"bomb0", &s.bomb[0].img},
+                                                            {"bomb1", &s.bomb[1].img},
+                                                            {"ex", &s.ex.img},
+                                                            {"fmask", &s.fmask.img},
+                                                            {"panel", &s.panel.img},
+                                                            {"bar", &s.bar.img}};
   for (size_t i = 0; i < 4; ++i) {
     out.emplace_back("sprites" + std::to_string(i), &s.sprites[i].img);
     out.emplace_back("spritemask" + std::to_string(i), &s.spritemask[i].img);
@@ -107,12 +128,9 @@ TEST_F(PreparedPicturesTest, ABadFileIsNamedAndThePicturesAreDrawnInstead) {
     std::string name, bytes, reason;
   };
   const std::vector<Case> cases = {
-      {"empty", "", "too short"},
-      {"half", good.substr(0, good.size() / 2), "check sum"},
-      {"flipped", flipped, "check sum"},
-      {"magic", magic, "not a prepared picture file"},
-      {"longer", good + "x", "check sum"},
-      {"old", outOfDate, "holds 0 prepared sheets, the game has 9"},
+      {"empty", "", "too short"},          {"half", good.substr(0, good.size() / 2), "check sum"},
+      {"flipped", flipped, "check sum"},   {"magic", magic, "not a prepared picture file"},
+      {"longer", good + "x", "check sum"}, {"old", outOfDate, "holds 0 prepared sheets, the game has 9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,6 +154,41 @@ TEST_F(PreparedPicturesTest, ABadFileIsNamedAndThePicturesAreDrawnInstead) {
   EXPECT_TRUE(loaded.sprites[1].img == LoadedSurfaces().sprites[1].img);
 }
 
+TEST_F(PreparedPicturesTest, RewritingTheFileUnderARunningGameLeavesItsPicturesAlone) {
+  // An install over a running game rewrites the file in place (same inode):
+  // first emptied, then written anew. What the game loaded must not change.
+  const std::string path = Write("in-place.bin", Bytes(good_));
+  PreparedPictures read;
+  std::string error;
+  ASSERT_TRUE(ReadPreparedPictures(path, read, error)) << error;
+  std::filesystem::resize_file(path, 0);
+  std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << std::string(4096, '\x5a');
+  ASSERT_EQ(read.drawn.size(), drawn_->size());
+  for (size_t i = 0; i < drawn_->size(); ++i) {
+    SCOPED_TRACE(read.drawn[i].name);
+    EXPECT_TRUE(read.drawn[i].picture.img == (*drawn_)[i].picture.img);
+    EXPECT_TRUE(read.drawn[i].mask.img == (*drawn_)[i].mask.img);
+  }
+}
+
+TEST_F(PreparedPicturesTest, AFileLargerThanThePicturesCanNeedIsRefusedUnread) {
+  // Sparse: it takes no room. Four times the real file is more than any
+  // arrangement of the game's pictures can fill.
+  const std::string path = Write("huge.bin", Bytes(good_));
+  const auto size = std::filesystem::file_size(path) * 4;
+  std::filesystem::resize_file(path, size);
+  PreparedPictures read;
+  std::string error;
+  EXPECT_FALSE(ReadPreparedPictures(path, read, error));
+  EXPECT_NE(error.find("it is too large (" + std::to_string(size) + " bytes"), std::string::npos) << error;
+  std::ostringstream log;
+  Surfaces loaded;
+  LoadPreparedSurfaces(loaded, path, log);
+  const std::string said = log.str();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("too large"), std::string::npos) << said;
+}
+
 TEST(PictureDigestTest, NamesEveryPictureThatDiffers) {
   const std::vector<std::string> pinned = {"# comment", "", "a 2x2 aaaa", "b 2x2 bbbb", "c 4x4 cccc"};
   struct Case {
@@ -145,7 +198,8 @@ TEST(PictureDigestTest, NamesEveryPictureThatDiffers) {
       {{"a 2x2 aaaa", "b 2x2 bbbb", "c 4x4 cccc"}, {}},
       {{"a 2x2 aaaa", "b 2x2 bbbX", "c 4x4 cccc"}, {"b: pixels changed (pinned 2x2 bbbb, now 2x2 bbbX)"}},
       {{"a 2x2 aaaa", "b 2x2 bbbb", "c 4x5 cccc"}, {"c: pixels changed (pinned 4x4 cccc, now 4x5 cccc)"}},
-      {{"a 2x2 aaaa", "c 4x4 cccc", "d 1x1 dddd"}, {"b: pinned but not drawn now", "d: new, not pinned (now 1x1 dddd)"}},
+      {{"a 2x2 aaaa", "c 4x4 cccc", "d 1x1 dddd"},
+       {"b: pinned but not drawn now", "d: new, not pinned (now 1x1 dddd)"}},
   };
   for (const Case& c : cases) EXPECT_EQ(DigestDifferences(pinned, c.now), c.expected);
 

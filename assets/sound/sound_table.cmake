@@ -22,6 +22,7 @@ foreach(line IN LISTS tidewake_table_lines)
       message(FATAL_ERROR "levels.txt: the line of ${name} wants FILE CLASS MIN-SECONDS MAX-SECONDS HANDLE")
     endif()
     list(GET fields 2 cls)
+    list(GET fields 4 longest)
     list(GET fields 5 handle)
     list(APPEND TIDEWAKE_SOUND_FILES ${name})
     if(NOT handle STREQUAL "-")
@@ -30,14 +31,14 @@ foreach(line IN LISTS tidewake_table_lines)
       else()
         set(loops false)
       endif()
-      string(APPEND tidewake_bank_rows "  X(\"${name}\", ${handle}, ${loops}) \\\n")
+      string(APPEND tidewake_bank_rows "  X(\"${name}\", ${handle}, ${loops}, ${longest}) \\\n")
     endif()
   endif()
 endforeach()
 
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/assets/sound/sound_bank_table.h CONTENT
 "// Written by the build from assets/sound/levels.txt: every sample the game
-// loads, as X(file, handle in SoundBank, loops).
+// loads, as X(file, handle in SoundBank, loops, longest in seconds).
 #pragma once
 
 #define TIDEWAKE_SOUND_BANK(X) \\

@@ -1,7 +1,11 @@
 // The game controller through SDL's virtual pad: the same game-controller
 // layer, events and hot-plug a real pad goes through.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -117,6 +121,40 @@ TEST_F(PadTest, ScriptLinesTheVirtualPadDoesNotTakeAreRefused) {
     EXPECT_EQ(ok, std::string(line) == "plug");
     EXPECT_EQ(error.empty(), ok);
   }
+}
+
+TEST_F(PadTest, TheScriptFileIsFollowedOnlyWhenARegularFileOfASaneSize) {
+  // A device that never ends, a pipe nobody writes and a file far too long
+  // are each named once and ignored at once; the window never waits.
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / "tidewake-pad-script";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::create_symlink("/dev/zero", dir / "zero");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "huge") << "plug\n";
+  fs::resize_file(dir / "huge", VirtualPadScript::kMaxScriptBytes + 1);
+  for (const char* name : {"zero", "fifo", "huge"}) {
+    SCOPED_TRACE(name);
+    VirtualPadScript script((dir / name).string());
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) script.Step();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("ignoring " + (dir / name).string()), std::string::npos) << said;
+    EXPECT_FALSE(script.Plugged());
+  }
+  // A regular file is followed, and what it says is printed escaped.
+  std::ofstream(dir / "good") << "plug\n\x1b[2Jwiggle\n";
+  VirtualPadScript script((dir / "good").string());
+  testing::internal::CaptureStderr();
+  script.Step();
+  script.Step();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(script.Plugged());
+  EXPECT_NE(said.find("\\x1b[2Jwiggle"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+  fs::remove_all(dir);
 }
 
 // ----- the focus on the windows' model

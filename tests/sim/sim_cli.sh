@@ -38,6 +38,11 @@ printf 'click splash.cmdnew\ngive 9 5\n' >"$out/give.txt"
 printf 'click splash.cmdnew\ncheck opts.bogus 1\n' >"$out/bogus.txt"
 printf 'click splash.cmdnew\nset rope 1\n' >"$out/set.txt"
 printf 'click splash.cmdnew\nframes 2\ndump %s/no/such/folder/x.png\n' "$out" >"$out/dump.txt"
+for set in "boatX 2147483647" "reelDivisor -1" "harpoonSpeed -1" "money 2147483647"; do
+  printf 'click splash.cmdnew\nset %s\n' "$set" >"$out/set-${set%% *}.txt"
+done
+printf 'click splash.cmdnew\nframes 60\nset tripClock 2\nset tripEarnings 200\nframes 130\nset tripNumber 20\n' \
+  >"$out/set-last-trip.txt"
 mkdir -p "$out/folder"
 cp "$out/ok.txt" "$out/same.txt"
 # status | message the error must contain | arguments
@@ -48,6 +53,12 @@ cases=(
   "2|:2: count of item 9 must be 0..1|--script $out/give.txt"
   "2|:2: no control 'bogus' on window opts|--script $out/bogus.txt"
   "2|:2: set: 'rope' is not a number field of the game state|--script $out/set.txt"
+  "2|:2: set: boatX 2147483647 is outside what a game can reach|--script $out/set-boatX.txt"
+  "2|:2: set: reelDivisor -1 is outside|--script $out/set-reelDivisor.txt"
+  "2|:2: set: harpoonSpeed -1 is outside|--script $out/set-harpoonSpeed.txt"
+  "2|:2: set: money 2147483647 is outside|--script $out/set-money.txt"
+  "2|:6: set: tripNumber 20 between trips would start trip 21|--script $out/set-last-trip.txt"
+  "2|the expected trace /dev/zero has a line longer than|--script $out/ok.txt --expect /dev/zero"
   "2|give one of --trace, --changes and --expect|--script $out/ok.txt --trace $out/t1 --expect $out/t2"
   "2|cannot read the expected trace|--script $out/ok.txt --expect $out/no/such/file"
   "2|:3: dump: could not write|--script $out/dump.txt"
