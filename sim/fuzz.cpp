@@ -266,8 +266,7 @@ namespace {
 class Run {
  public:
   Run(uint64_t seed, const FuzzOptions& options, const Surfaces& surfaces)
-      : options_(options),
-        surfaces_(surfaces),
+      : surfaces_(surfaces),
         harness_(FuzzHarnessOptions(seed, options), surfaces_),
         clock_(seed, options) {}
 
@@ -337,7 +336,6 @@ class Run {
     return false;
   }
 
-  const FuzzOptions& options_;
   Surfaces surfaces_;  // each run draws on its own copy
   Harness harness_;
   FrameClock clock_;

@@ -129,7 +129,7 @@ void WriteWav(const std::filesystem::path& path, uint32_t rate, uint16_t channel
   head += "data";
   put(data, 4);
   const uint32_t riff = static_cast<uint32_t>(head.size()) - 8 + data;
-  for (int i = 0; i < 4; ++i) head[static_cast<size_t>(4 + i)] = static_cast<char>((riff >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i) head[4 + static_cast<size_t>(i)] = static_cast<char>((riff >> (8 * i)) & 0xFF);
   std::ofstream(path, std::ios::binary) << head;
   std::filesystem::resize_file(path, head.size() + bytes(seconds));
 }
