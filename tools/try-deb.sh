@@ -44,7 +44,7 @@ done
 echo "  + $(in_root dpkg -L tidewake | grep -c '/music/.') sound and music files in /usr/share/tidewake/music"
 echo "== libraries of the program and its window plugin"
 plugin=$(cd "$root" && ls usr/lib/*/qt6/plugins/platforms/libqxcb.so)
-missing=$(in_root ldd /usr/bin/tidewake "/$plugin" | grep 'not found' || true)
+missing=$(in_root ldd /usr/games/tidewake "/$plugin" | grep 'not found' || true)
 [ -z "$missing" ] || { echo "FAIL: missing libraries:"; echo "$missing"; exit 1; }
 echo "  all found"
 in_root fc-list | grep -q 'Comic Neue' || { echo "FAIL: the game's font is not installed"; exit 1; }
@@ -56,7 +56,7 @@ in_root apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/dev/n
 exec_cmd=$(sed -n 's/^Exec=//p' "$root"/usr/share/applications/*.desktop)
 cat >"$root/tmp/start.sh" <<SCRIPT
 cd /root
-SDL_AUDIODRIVER=dummy TIDEWAKE_REPORT_STARTUP=1 $exec_cmd >/tmp/game.log 2>&1 &
+PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games SDL_AUDIODRIVER=dummy TIDEWAKE_REPORT_STARTUP=1 $exec_cmd >/tmp/game.log 2>&1 &
 pid=\$!
 win=\$(timeout 20 xdotool search --sync --onlyvisible --name '^TIDEWAKE\$' | head -n1)
 sleep 1

@@ -29,15 +29,20 @@ done
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$out/contents.txt"
 echo "contents:"
 sed 's/^/  /' "$out/contents.txt"
-expected=(usr/bin/tidewake "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"
+expected=(usr/games/tidewake "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$id.svg")
 for s in 16 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 for f in "$build"/music/*; do expected+=("usr/share/tidewake/music/${f##*/}"); done
-expected+=(usr/share/tidewake/pictures.bin)
+expected+=(usr/share/tidewake/pictures.bin usr/share/doc/tidewake/copyright usr/share/doc/tidewake/changelog.gz
+  usr/share/man/man6/tidewake.6.gz)
 diff <(printf '%s\n' "${expected[@]}" | sort) "$out/contents.txt" \
   || fail "package contents differ from the expected list (< expected, > packaged)"
 
 # The packaged program is stripped of its symbols.
 dpkg-deb -x "$deb" "$out/root"
-file "$out/root/usr/bin/tidewake" | grep -q ', stripped' || fail "the program is not stripped"
+file "$out/root/usr/games/tidewake" | grep -q ', stripped' || fail "the program is not stripped"
+
+# Checked as Debian checks its own packages: no error and no warning.
+lintian --fail-on error,warning "$deb" >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log"; fail "lintian"; }
+sed 's/^/  lintian: /' "$out/lintian.log"
 echo "PASS"

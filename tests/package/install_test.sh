@@ -37,7 +37,8 @@ expected=(bin/tidewake "share/applications/$id.desktop" "share/metainfo/$id.meta
   "share/icons/hicolor/scalable/apps/$id.svg")
 for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 for f in "$build"/music/*; do expected+=("share/tidewake/music/${f##*/}"); done
-expected+=(share/tidewake/pictures.bin)
+expected+=(share/tidewake/pictures.bin share/doc/tidewake/copyright share/doc/tidewake/changelog.gz
+  share/man/man6/tidewake.6.gz)
 [ -e "$build/music/T1.mp3" ] || fail "the build made no music to install"
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) \
   || fail "installed files differ from the expected list (< expected, > installed)"
