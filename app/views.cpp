@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/frame_report.h"
 #include "app/game_host.h"
 #include "render/damage_boxes.h"
 
@@ -156,6 +157,7 @@ void PlayField::paintEvent(QPaintEvent* e) {
       p.drawImage(QRectF(0, 0, width(), height()), opaque);
     }
   }
+  if (report_) report_->Painted(large_.Scale() == scale);
 }
 
 // The frame is painted at once rather than on a posted update: that would

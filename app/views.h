@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_report.h"
 #include "game/game.h"
 #include "render/hires_field.h"
 
@@ -61,7 +62,7 @@ class GameCheckBox final : public QCheckBox {
 class PlayField final : public QWidget {
  public:
   PlayField(QWidget* parent, const Surface& buffer, HiResField& large)
-      : QWidget(parent), buffer_(buffer), large_(large) {
+      : QWidget(parent), buffer_(buffer), large_(large), report_(FrameReport::Get()) {
     // It paints every one of its pixels, opaque: nothing need be painted under it.
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
@@ -75,6 +76,7 @@ class PlayField final : public QWidget {
  private:
   const Surface& buffer_;
   HiResField& large_;
+  FrameReport* report_;  // null unless the frames are reported
   uint64_t shownFrames_ = 0;
 };
 
