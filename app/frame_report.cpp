@@ -11,8 +11,9 @@ namespace tw {
 
 namespace {
 
-// A reading runs this long after its key, and on until the field is sharp.
-constexpr qint64 kReadingMs = 2000;
+// A reading runs this long after its key, and on until the field is sharp
+// (a key on a window without the play field ends it with no frames).
+constexpr qint64 kReadingMs = 1000;
 // Nor longer than this, sharp or not.
 constexpr qint64 kLongestReadingMs = 15000;
 
@@ -40,10 +41,10 @@ FrameReport* FrameReport::Get() {
 
 FrameReport::FrameReport() : QObject(qApp) {
   clock_.start();
-  check_.setInterval(250);
+  check_.setInterval(100);
   QObject::connect(&check_, &QTimer::timeout, [this] {
     const qint64 gone = clock_.elapsed() - at_;
-    if ((gone >= kReadingMs && sharp_ >= 0) || gone >= kLongestReadingMs) End();
+    if ((gone >= kReadingMs && (sharp_ >= 0 || frames_ == 0)) || gone >= kLongestReadingMs) End();
   });
   qApp->installEventFilter(this);
 }
@@ -85,6 +86,10 @@ void FrameReport::End() {
   open_ = false;
   check_.stop();
   const qint64 span = clock_.elapsed() - at_;
+  if (frames_ == 0) {
+    std::fprintf(stderr, "tidewake: frames after %s: the play field is not on screen\n", key_.toUtf8().constData());
+    return;
+  }
   std::fprintf(stderr,
                "tidewake: frames after %s: first %lld ms, sharp %lld ms, longest gap %lld ms, %d frames in %lld ms\n",
                key_.toUtf8().constData(), static_cast<long long>(first_), static_cast<long long>(sharp_),
