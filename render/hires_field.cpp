@@ -94,6 +94,27 @@ void Hints(QPainter& p) {
 
 bool WholePixels(double v) { return std::floor(v) == v; }
 
+// A picture drawn from its vectors at `scale`.
+QImage DrawVectors(const PictureEntry& e, bool opaque, double scale, const std::string& folder) {
+  QImage canvas(Scaled(e.width, scale), Scaled(e.height, scale), QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  if (opaque) {
+    const auto colon = e.mode.find(':');
+    const unsigned long rgb = colon == std::string::npos ? 0 : std::stoul(e.mode.substr(colon + 1), nullptr, 16);
+    canvas.fill(QColor::fromRgb(static_cast<QRgb>(rgb)));
+  }
+  QPainter p(&canvas);
+  Hints(p);
+  p.scale(scale, scale);
+  for (const auto& f : e.files) {
+    QSvgRenderer svg(QString::fromStdString(folder + "/" + f));
+    if (svg.isValid()) svg.render(&p, QRectF(0, 0, e.width, e.height));
+  }
+  p.end();
+  if (!opaque) FirmUp(canvas);
+  return canvas;
+}
+
 // The columns from the first to the last that rows y - 1 to y + 1 cover
 // between them, given each row's (first > last: none).
 std::pair<int, int> StretchAround(const std::vector<std::pair<int, int>>& rows, int y, int width) {
@@ -216,6 +237,44 @@ QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words, const QRe
 
 }  // namespace
 
+// Every picture the field needs at one scale, drawn on threads of its own.
+// It holds copies of all it reads, so the field may drop it at any time.
+struct HiResField::ScaleJob {
+  double scale = 1;
+  std::string folder;
+  std::vector<std::pair<PictureEntry, bool>> wanted;  // and drawn on a solid background
+  std::vector<std::string> mirrored;                  // of those, the ones also wanted turned left to right
+  std::vector<QImage> drawn;                          // by `wanted`
+  std::map<std::string, QImage> mirrors;
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> done{false};
+  std::thread thread;
+
+  void Run() {
+    // The pictures do not depend on one another: they are drawn side by
+    // side, the largest first, on all cores but one (the game's frames go
+    // on meanwhile), as long as the job is wanted.
+    drawn.resize(wanted.size());
+    std::atomic<size_t> next{0};
+    auto work = [this, &next] {
+      for (size_t i; !cancelled && (i = next++) < wanted.size();)
+        drawn[i] = DrawVectors(wanted[i].first, wanted[i].second, scale, folder);
+    };
+    const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    const size_t threads = std::clamp<size_t>(cores - 1, 1, std::min<size_t>(8, wanted.size()));
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (const std::string& name : mirrored) {
+      if (cancelled) break;
+      for (size_t i = 0; i < wanted.size(); ++i)
+        if (wanted[i].first.name == name) mirrors[name] = drawn[i].mirrored(true, false);
+    }
+    done = true;
+  }
+};
+
 HiResField::HiResField(Surfaces& g, std::string folder) : g_(g), folder_(std::move(folder)) {
   for (const PictureEntry& e : PictureList()) entries_[e.name] = e;
   auto name = [this](const Surface& s, const char* picture, bool mirrored = false) {
@@ -252,6 +311,8 @@ HiResField::HiResField(Surfaces& g, std::string folder) : g_(g), folder_(std::mo
 
 HiResField::~HiResField() {
   SetDrawWatcher(nullptr);
+  if (job_) Drop(std::move(job_));
+  JoinDropped(true);
   BackBufferAsDrawn();
 }
 
@@ -263,8 +324,75 @@ HiResField::Twin* HiResField::TwinOf(const Surface* s) {
 }
 
 void HiResField::SetScale(double scale) {
-  if (scale == scale_) return;
-  scale_ = scale;
+  AskScale(scale);
+  WaitForScale();
+}
+
+void HiResField::AskScale(double scale) {
+  JoinDropped(false);
+  if (job_ ? scale == job_->scale : scale == scale_) return;
+  if (job_) Drop(std::move(job_));
+  if (scale == scale_) return;  // back to the scale the field is drawn at
+  if (scale == 1) {
+    BackTo1x();
+    return;
+  }
+  auto job = std::make_unique<ScaleJob>();
+  job->scale = scale;
+  job->folder = folder_;
+  std::vector<std::pair<std::string, bool>> wanted = {{"bbuffer", true}, {"nik", false}, {"panel", false}};
+  for (const auto& [surface, named] : names_) {
+    const PictureEntry& e = entries_.at(named.first);
+    wanted.emplace_back(e.name, OpaqueMode(e));
+    if (named.second) job->mirrored.push_back(e.name);
+  }
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  std::sort(job->mirrored.begin(), job->mirrored.end());
+  job->mirrored.erase(std::unique(job->mirrored.begin(), job->mirrored.end()), job->mirrored.end());
+  auto area = [this](const std::pair<std::string, bool>& w) {
+    const PictureEntry& e = entries_.at(w.first);
+    return int64_t{e.width} * e.height;
+  };
+  std::stable_sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) { return area(a) > area(b); });
+  for (const auto& [name, opaque] : wanted) job->wanted.emplace_back(entries_.at(name), opaque);
+  ScaleJob* running = job.get();
+  job->thread = std::thread([running] { running->Run(); });
+  job_ = std::move(job);
+}
+
+bool HiResField::Poll() {
+  JoinDropped(false);
+  if (!job_ || !job_->done) return false;
+  WaitForScale();
+  return true;
+}
+
+void HiResField::WaitForScale() {
+  if (!job_) return;
+  std::unique_ptr<ScaleJob> job = std::move(job_);
+  if (job->thread.joinable()) job->thread.join();
+  TakeUp(*job);
+}
+
+void HiResField::WaitForPictures() {
+  if (job_ && job_->thread.joinable()) job_->thread.join();
+}
+
+void HiResField::Drop(std::unique_ptr<ScaleJob> job) {
+  job->cancelled = true;
+  dropped_.push_back(std::move(job));
+}
+
+void HiResField::JoinDropped(bool wait) {
+  std::erase_if(dropped_, [wait](const std::unique_ptr<ScaleJob>& job) {
+    if (!wait && !job->done) return false;
+    if (job->thread.joinable()) job->thread.join();
+    return true;
+  });
+}
+
+void HiResField::ForgetScale() {
   for (Twin* t : {&panel_, &nik_, &field_}) {
     Finish(*t);
     t->img = t->picture = QImage();
@@ -276,18 +404,27 @@ void HiResField::SetScale(double scale) {
   fonts_.clear();
   words_.clear();
   reads_.clear();
-  if (scale_ == 1) {
-    BackBufferAsDrawn();
-    return;
-  }
-  // Every picture now, so that none is drawn in the middle of play.
-  DrawAllVectors();
+}
+
+void HiResField::BackTo1x() {
+  scale_ = 1;
+  ForgetScale();
+  BackBufferAsDrawn();
+}
+
+void HiResField::TakeUp(ScaleJob& job) {
+  scale_ = job.scale;
+  ForgetScale();
+  for (size_t i = 0; i < job.wanted.size(); ++i)
+    vectors_[{job.wanted[i].first.name, job.wanted[i].second}] = std::move(job.drawn[i]);
+  mirrors_ = std::move(job.mirrors);
   field_.picture = vectors_.at({"bbuffer", true});
   nik_.picture = vectors_.at({"nik", false});
   panel_.picture = vectors_.at({"panel", false});
   g_.bbuffer.watchedOnly = true;
   for (const auto& [surface, name] : names_) Source(surface);
   vectors_.clear();
+  mirrors_.clear();
   // The sources first: the field's calls read the player and the bubbles
   // as they are now, which is as they were when the field was drawn.
   for (Twin* t : {&panel_, &nik_}) {
@@ -296,6 +433,8 @@ void HiResField::SetScale(double scale) {
   }
   DrawWhole();
 }
+
+const QImage& HiResField::Shown() { return scale_ == 1 ? g_.bbuffer.img : Field(); }
 
 const QImage& HiResField::Field() {
   CatchUp();
@@ -694,55 +833,6 @@ void HiResField::MaskOverField(const DrawCall& c, const QImage& src, const QRect
   p.setClipping(false);
 }
 
-void HiResField::DrawAllVectors() {
-  std::vector<std::pair<std::string, bool>> wanted = {{"bbuffer", true}, {"nik", false}, {"panel", false}};
-  for (const auto& [surface, named] : names_) {
-    const PictureEntry& e = entries_.at(named.first);
-    wanted.emplace_back(e.name, OpaqueMode(e));
-  }
-  std::sort(wanted.begin(), wanted.end());
-  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-  // The pictures do not depend on one another: they are drawn side by side,
-  // the largest first, on as many threads as the machine has cores.
-  auto area = [this](const std::pair<std::string, bool>& w) {
-    const PictureEntry& e = entries_.at(w.first);
-    return int64_t{e.width} * e.height;
-  };
-  std::stable_sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) { return area(a) > area(b); });
-  std::vector<QImage> drawn(wanted.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < wanted.size();) drawn[i] = DrawVectors(wanted[i].first, wanted[i].second);
-  };
-  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(8, wanted.size()));
-  std::vector<std::thread> helpers;
-  for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
-  work();
-  for (std::thread& t : helpers) t.join();
-  for (size_t i = 0; i < wanted.size(); ++i) vectors_[wanted[i]] = std::move(drawn[i]);
-}
-
-QImage HiResField::DrawVectors(const std::string& name, bool opaque) const {
-  const PictureEntry& e = entries_.at(name);
-  QImage canvas(Scaled(e.width, scale_), Scaled(e.height, scale_), QImage::Format_ARGB32_Premultiplied);
-  canvas.fill(Qt::transparent);
-  if (opaque) {
-    const auto colon = e.mode.find(':');
-    const unsigned long rgb = colon == std::string::npos ? 0 : std::stoul(e.mode.substr(colon + 1), nullptr, 16);
-    canvas.fill(QColor::fromRgb(static_cast<QRgb>(rgb)));
-  }
-  QPainter p(&canvas);
-  Hints(p);
-  p.scale(scale_, scale_);
-  for (const auto& f : e.files) {
-    QSvgRenderer svg(QString::fromStdString(folder_ + "/" + f));
-    if (svg.isValid()) svg.render(&p, QRectF(0, 0, e.width, e.height));
-  }
-  p.end();
-  if (!opaque) FirmUp(canvas);
-  return canvas;
-}
-
 QImage HiResField::Upscaled(const Surface& s) const {
   return s.img.scaled(Scaled(s.Width(), scale_), Scaled(s.Height(), scale_), Qt::IgnoreAspectRatio,
                       Qt::SmoothTransformation);
@@ -763,8 +853,13 @@ const QImage& HiResField::Source(const Surface* s) {
       if (name == named->second && sources_.count(other)) return sources_[s] = sources_[other];
     const PictureEntry& e = entries_.at(named->second.first);
     const auto drawn = vectors_.find({e.name, OpaqueMode(e)});
-    img = drawn != vectors_.end() ? drawn->second : DrawVectors(e.name, OpaqueMode(e));
-    if (named->second.second) img = img.mirrored(true, false);
+    const auto mirror = mirrors_.find(e.name);
+    if (named->second.second && mirror != mirrors_.end()) {
+      img = mirror->second;
+    } else {
+      img = drawn != vectors_.end() ? drawn->second : DrawVectors(e, OpaqueMode(e), scale_, folder_);
+      if (named->second.second) img = img.mirrored(true, false);
+    }
   } else {
     img = Upscaled(*s);
   }
