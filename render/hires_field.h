@@ -122,8 +122,9 @@ class HiResField final : public DrawWatcher {
   void Apply(Twin& twin, const DrawCall& c, const QImage* read = nullptr, bool keptLayer = true);
   QPainter& PainterOf(Twin& twin);
   static void Finish(Twin& twin);
-  // The field from its picture and every call.
-  void DrawWhole();
+  // The field from its picture and every call; `blank`, if it is ready, a
+  // copy of the picture to draw on.
+  void DrawWhole(QImage blank = {});
   // The back buffer drawn from the frame's calls, if it was left alone.
   void BackBufferAsDrawn();
   // The frame's calls repeated on `on`, from its picture up.
@@ -148,6 +149,8 @@ class HiResField final : public DrawWatcher {
   const QImage& Masked(const Surface* src, const Surface* mask);
   // Pictures drawn at a new scale on other threads; it owns all it reads.
   struct ScaleJob;
+  // SetScale (not `meanwhile`) or AskScale.
+  void NewScale(double scale, bool meanwhile);
   // The field at the job's scale, from its pictures.
   void TakeUp(ScaleJob& job);
   // The field back at 1: the back buffer drawn from the calls.
@@ -157,7 +160,6 @@ class HiResField final : public DrawWatcher {
   // Stops the job drawing (it ends on its own); joined once it has.
   void Drop(std::unique_ptr<ScaleJob> job);
   void JoinDropped(bool wait);
-  QImage Upscaled(const Surface& s) const;
 
   Surfaces& g_;
   std::string folder_;

@@ -163,7 +163,9 @@ TEST_F(HiResFieldTest, NewScaleRedrawsTheFrameOnScreenEvenWhenNothingMoves) {
 // pictures are drawn: until they are taken up the field shows a whole frame
 // as it drew them before (the live back buffer, or the field at the old
 // scale), and once taken up it is the frame drawn afresh at the last scale
-// asked for, as if that had been asked for alone. Frames go by meanwhile.
+// asked for, pixel for pixel as SetScale draws it (which makes nothing
+// ahead: what the window's way makes on other threads it makes as the field
+// needs it). Frames go by meanwhile.
 TEST_F(HiResFieldTest, AScaleAskedForComesWholeAndEndsAtTheLastAsked) {
   struct Case {
     double from;
