@@ -66,7 +66,12 @@ void FrameReport::Begin(const QString& key) {
   open_ = true;
   key_ = key;
   at_ = last_ = clock_.elapsed();
-  first_ = sharp_ = -1;
+  first_ = sharp_ = handled_ = -1;
+  // Back in the event loop once the key has been handled.
+  const qint64 at = at_;
+  QTimer::singleShot(0, this, [this, at] {
+    if (open_ && at_ == at) handled_ = clock_.elapsed() - at_;
+  });
   longest_ = 0;
   frames_ = 0;
   check_.start();
@@ -91,9 +96,10 @@ void FrameReport::End() {
     return;
   }
   std::fprintf(stderr,
-               "tidewake: frames after %s: first %lld ms, sharp %lld ms, longest gap %lld ms, %d frames in %lld ms\n",
-               key_.toUtf8().constData(), static_cast<long long>(first_), static_cast<long long>(sharp_),
-               static_cast<long long>(longest_), frames_, static_cast<long long>(span));
+               "tidewake: frames after %s: key handled %lld ms, first %lld ms, sharp %lld ms, longest gap %lld ms, "
+               "%d frames in %lld ms\n",
+               key_.toUtf8().constData(), static_cast<long long>(handled_), static_cast<long long>(first_),
+               static_cast<long long>(sharp_), static_cast<long long>(longest_), frames_, static_cast<long long>(span));
 }
 
 void FrameReport::PictureDrawn(const std::string& name, double scale, qint64 ms) {

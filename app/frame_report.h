@@ -1,10 +1,11 @@
 // A test switch (TIDEWAKE_REPORT_FRAMES=1): how long the game window goes
 // without a new frame when its size changes. Each zoom or full screen key
 // starts a reading; the play field reports every paint. On stderr, per key:
-// when the first frame came, when the field was first drawn at its own
-// scale (before that the window may show a smaller frame scaled up), and the
-// longest wait between two frames, the key's own wait included. A report,
-// not a check: the figures depend on the machine and what else runs on it.
+// how long the key itself took, when the first frame came, when the field
+// was first drawn at its own scale (before that the window may show a
+// smaller frame scaled up), and the longest wait between two frames, the
+// key's own wait included. A report, not a check: the figures depend on
+// the machine and what else runs on it.
 #pragma once
 
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ class FrameReport final : public QObject {
   QTimer check_;  // ends a reading once it has run its course
   bool open_ = false;
   QString key_;
-  qint64 at_ = 0, first_ = -1, sharp_ = -1, last_ = 0, longest_ = 0;
+  qint64 at_ = 0, handled_ = -1, first_ = -1, sharp_ = -1, last_ = 0, longest_ = 0;
   int frames_ = 0;
 };
 
