@@ -1,5 +1,7 @@
 #include "render/hires_field.h"
 
+#include <sys/resource.h>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegion>
@@ -238,6 +240,9 @@ QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words, const QRe
 
 }  // namespace
 
+// How much a window's new pictures give way to everything else.
+constexpr int kPicturesNice = 10;
+
 // A picture without vectors (a mask, a surface the game fills) at `scale`.
 QImage UpscaledImage(const QImage& img, double scale) {
   return img.scaled(Scaled(img.width(), scale), Scaled(img.height(), scale), Qt::IgnoreAspectRatio,
@@ -299,6 +304,10 @@ struct HiResField::ScaleJob {
   std::thread thread;
 
   void Run() {
+    // For a window the frames come first: its pictures take what time the
+    // game and the display leave (on Linux a thread's niceness is its own,
+    // and the helpers below take it from this one).
+    if (spareCores > 0) setpriority(PRIO_PROCESS, 0, kPicturesNice);
     // The pictures do not depend on one another: they are drawn side by
     // side, the largest first, on all cores but the spare ones, as long as
     // the job is wanted.
