@@ -1,6 +1,7 @@
 #include "app/game_host.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
@@ -233,6 +234,8 @@ const QImage& GameHost::Picture(const std::string& name, double scale) {
   const auto key = std::make_pair(name, scale);
   if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
   QImage& out = pictures_[key];
+  QElapsedTimer drawing;
+  drawing.start();
   for (PictureEntry entry : PictureList()) {
     if (entry.name != name) continue;
     auto size = [scale](int v) { return static_cast<int>(std::ceil(v * scale)); };
@@ -246,6 +249,7 @@ const QImage& GameHost::Picture(const std::string& name, double scale) {
     }
     out = RenderPicture(entry, ":/art", &shop).img;
   }
+  if (FrameReport* report = FrameReport::Get()) report->PictureDrawn(name, scale, drawing.elapsed());
   return out;
 }
 

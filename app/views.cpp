@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/frame_report.h"
 #include "app/game_host.h"
 #include "render/damage_boxes.h"
 
@@ -134,15 +135,35 @@ void PictureBox::mouseMoveEvent(QMouseEvent*) {
   if (onHover) onHover();
 }
 
+PlayField::PlayField(QWidget* parent, const Surface& buffer, HiResField& large)
+    : QWidget(parent), buffer_(buffer), large_(large), report_(FrameReport::Get()) {
+  // It paints every one of its pixels, opaque: nothing need be painted under it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  // While a new scale's pictures are drawn, a look every few milliseconds
+  // (the game's own frames may be held, by a pause or a dialog).
+  poll_.setInterval(10);
+  QObject::connect(&poll_, &QTimer::timeout, [this] { TakeUpScale(); });
+}
+
+void PlayField::TakeUpScale() {
+  if (large_.Poll()) repaint();
+  if (!large_.ScalePending()) poll_.stop();
+}
+
 void PlayField::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const double dpr = devicePixelRatioF();
   const double scale = zoom * dpr;
-  large_.SetScale(scale);
+  // A new scale's pictures are drawn meanwhile on other threads: until they
+  // are, the field shows its frames as it drew them before (the back buffer,
+  // or the field at the old scale), stretched to the new size.
+  large_.AskScale(scale);
+  if (large_.ScalePending() && !poll_.isActive()) poll_.start();
+  const bool straight = scale == 1 && large_.Scale() == 1;
   // Every pixel of the play field is opaque (at 1x and drawn large alike), so
   // its pixels read as plain RGB are the same colours: shown that way the
   // window gets a straight copy instead of a blend of every pixel, every frame.
-  const QImage& field = scale == 1 ? buffer_.img : large_.Field();
+  const QImage& field = straight ? buffer_.img : large_.Shown();
   QImage opaque(field.constBits(), field.width(), field.height(), field.bytesPerLine(), QImage::Format_RGB32);
   opaque.setDevicePixelRatio(dpr);
   // One changed box at a time: within a single box Qt copies rows straight,
@@ -150,18 +171,20 @@ void PlayField::paintEvent(QPaintEvent* e) {
   // and its thread pool. At 1x the copy of a box is the box and needs no
   // clip (setting one costs more than the copy of a small box).
   for (const QRect& box : e->region()) {
-    if (scale == 1) {
+    if (straight) {
       p.drawImage(box.topLeft(), opaque, box);
     } else {
       p.setClipRect(box);
       p.drawImage(QRectF(0, 0, width(), height()), opaque);
     }
   }
+  if (report_) report_->Painted(large_.Scale() == scale);
 }
 
 // The frame is painted at once rather than on a posted update: that would
 // wake the event loop a second time each frame for nothing.
 void PlayField::ShowFrame() {
+  TakeUpScale();
   if (large_.Frames() == shownFrames_) return;
   const bool skipped = large_.Frames() != shownFrames_ + 1;
   shownFrames_ = large_.Frames();

@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/frame_report.h"
 #include "game/game.h"
 #include "render/hires_field.h"
 
@@ -60,11 +62,7 @@ class GameCheckBox final : public QCheckBox {
 // at the screen's own pixels.
 class PlayField final : public QWidget {
  public:
-  PlayField(QWidget* parent, const Surface& buffer, HiResField& large)
-      : QWidget(parent), buffer_(buffer), large_(large) {
-    // It paints every one of its pixels, opaque: nothing need be painted under it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
+  PlayField(QWidget* parent, const Surface& buffer, HiResField& large);
   double zoom = 1;
   // Repaints what the newest frame changed (nothing when no frame is new).
   void ShowFrame();
@@ -73,8 +71,13 @@ class PlayField final : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  // The field at its new scale, once its pictures are drawn, shown whole.
+  void TakeUpScale();
+
   const Surface& buffer_;
   HiResField& large_;
+  FrameReport* report_;  // null unless the frames are reported
+  QTimer poll_;          // runs while a new scale is drawn
   uint64_t shownFrames_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "render/hires_field.h"
 
+#include <sys/resource.h>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegion>
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace tw {
@@ -93,6 +96,27 @@ void Hints(QPainter& p) {
 }
 
 bool WholePixels(double v) { return std::floor(v) == v; }
+
+// A picture drawn from its vectors at `scale`.
+QImage DrawVectors(const PictureEntry& e, bool opaque, double scale, const std::string& folder) {
+  QImage canvas(Scaled(e.width, scale), Scaled(e.height, scale), QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  if (opaque) {
+    const auto colon = e.mode.find(':');
+    const unsigned long rgb = colon == std::string::npos ? 0 : std::stoul(e.mode.substr(colon + 1), nullptr, 16);
+    canvas.fill(QColor::fromRgb(static_cast<QRgb>(rgb)));
+  }
+  QPainter p(&canvas);
+  Hints(p);
+  p.scale(scale, scale);
+  for (const auto& f : e.files) {
+    QSvgRenderer svg(QString::fromStdString(folder + "/" + f));
+    if (svg.isValid()) svg.render(&p, QRectF(0, 0, e.width, e.height));
+  }
+  p.end();
+  if (!opaque) FirmUp(canvas);
+  return canvas;
+}
 
 // The columns from the first to the last that rows y - 1 to y + 1 cover
 // between them, given each row's (first > last: none).
@@ -216,6 +240,107 @@ QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words, const QRe
 
 }  // namespace
 
+// How much a window's new pictures give way to everything else.
+constexpr int kPicturesNice = 10;
+
+// A picture without vectors (a mask, a surface the game fills) at `scale`.
+QImage UpscaledImage(const QImage& img, double scale) {
+  return img.scaled(Scaled(img.width(), scale), Scaled(img.height(), scale), Qt::IgnoreAspectRatio,
+                    Qt::SmoothTransformation);
+}
+
+// `colour` with each pixel's opacity the brightness of `mask`.
+QImage MaskedImage(const QImage& source, const QImage& mask) {
+  const QImage colour = source.convertToFormat(QImage::Format_ARGB32);
+  const QImage opacity = mask.scaled(colour.size()).convertToFormat(QImage::Format_ARGB32);
+  QImage out(colour.size(), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < out.height(); ++y) {
+    const QRgb* in = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
+    const QRgb* m = reinterpret_cast<const QRgb*>(opacity.constScanLine(y));
+    QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const int a = (qRed(m[x]) + qGreen(m[x]) + qBlue(m[x])) / 3;
+      o[x] = qPremultiply(qRgba(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), a));
+    }
+  }
+  return out;
+}
+
+// Every picture the field needs at one scale, drawn on threads of its own.
+// It holds copies of all it reads, so the field may drop it at any time.
+struct HiResField::ScaleJob {
+  double scale = 1;
+  std::string folder;
+  std::vector<std::pair<PictureEntry, bool>> wanted;  // and drawn on a solid background
+  std::vector<std::string> mirrored;                  // of those, the ones also wanted turned left to right
+  std::vector<QImage> drawn;                          // by `wanted`
+  std::map<std::string, QImage> mirrors;
+  // The rest of what moving to the scale takes, made here too so that the
+  // window does not wait for it: copies of the field's, the player's and
+  // the bubbles' pictures to draw on, ...
+  size_t spareCores = 1;  // left to the game's frames
+  bool makeBlanks = true;
+  std::array<QImage, 3> blanks;
+  // ... the sources without vectors, from their 1x pictures as they were
+  // when the scale was asked for (the surface is a name here, never read),
+  std::vector<std::pair<const Surface*, QImage>> plain;
+  std::vector<QImage> upscaled;  // by `plain`
+  // ... and the masked sources of the frame's AlphaMask copies then, each
+  // made from two large sources: a picture of `wanted` (turned or not) or
+  // one of `plain`.
+  struct Large {
+    int wanted = -1;
+    bool mirrored = false;
+    int plain = -1;
+  };
+  struct MaskedPair {
+    const Surface *src, *mask;
+    Large colour, opacity;
+  };
+  std::vector<MaskedPair> pairs;
+  std::vector<QImage> masked;  // by `pairs`
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> done{false};
+  std::thread thread;
+
+  void Run() {
+    // For a window the frames come first: its pictures take what time the
+    // game and the display leave (on Linux a thread's niceness is its own,
+    // and the helpers below take it from this one).
+    if (spareCores > 0) setpriority(PRIO_PROCESS, 0, kPicturesNice);
+    // The pictures do not depend on one another: they are drawn side by
+    // side, the largest first, on all cores but the spare ones, as long as
+    // the job is wanted.
+    drawn.resize(wanted.size());
+    std::atomic<size_t> next{0};
+    auto work = [this, &next] {
+      for (size_t i; !cancelled && (i = next++) < wanted.size();)
+        drawn[i] = DrawVectors(wanted[i].first, wanted[i].second, scale, folder);
+    };
+    const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    const size_t threads = std::clamp<size_t>(cores - spareCores, 1, std::min<size_t>(8, wanted.size()));
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (const std::string& name : mirrored) {
+      if (cancelled) break;
+      for (size_t i = 0; i < wanted.size(); ++i)
+        if (wanted[i].first.name == name) mirrors[name] = drawn[i].mirrored(true, false);
+    }
+    for (size_t i = 0; i < 3 && makeBlanks && !cancelled; ++i) blanks[i] = drawn[i].copy();
+    for (size_t i = 0; i < plain.size() && !cancelled; ++i) upscaled.push_back(UpscaledImage(plain[i].second, scale));
+    auto large = [this](const Large& l) -> const QImage& {
+      if (l.plain >= 0) return upscaled[static_cast<size_t>(l.plain)];
+      const size_t i = static_cast<size_t>(l.wanted);
+      return l.mirrored ? mirrors.at(wanted[i].first.name) : drawn[i];
+    };
+    for (size_t i = 0; i < pairs.size() && !cancelled; ++i)
+      masked.push_back(MaskedImage(large(pairs[i].colour), large(pairs[i].opacity)));
+    done = true;
+  }
+};
+
 HiResField::HiResField(Surfaces& g, std::string folder) : g_(g), folder_(std::move(folder)) {
   for (const PictureEntry& e : PictureList()) entries_[e.name] = e;
   auto name = [this](const Surface& s, const char* picture, bool mirrored = false) {
@@ -252,6 +377,8 @@ HiResField::HiResField(Surfaces& g, std::string folder) : g_(g), folder_(std::mo
 
 HiResField::~HiResField() {
   SetDrawWatcher(nullptr);
+  if (job_) Drop(std::move(job_));
+  JoinDropped(true);
   BackBufferAsDrawn();
 }
 
@@ -262,9 +389,115 @@ HiResField::Twin* HiResField::TwinOf(const Surface* s) {
   return nullptr;
 }
 
-void HiResField::SetScale(double scale) {
-  if (scale == scale_) return;
-  scale_ = scale;
+void HiResField::SetScale(double scale) { NewScale(scale, false); }
+
+void HiResField::AskScale(double scale) { NewScale(scale, true); }
+
+void HiResField::NewScale(double scale, bool meanwhile) {
+  JoinDropped(false);
+  if (!meanwhile && job_) Drop(std::move(job_));
+  if (job_ ? scale == job_->scale : scale == scale_) return;
+  if (job_) Drop(std::move(job_));
+  if (scale == scale_) return;  // back to the scale the field is drawn at
+  if (scale == 1) {
+    BackTo1x();
+    return;
+  }
+  auto job = std::make_unique<ScaleJob>();
+  job->scale = scale;
+  job->folder = folder_;
+  // The field's, the player's and the bubbles' pictures come first; the
+  // others are drawn largest first.
+  const std::vector<std::pair<std::string, bool>> twins = {{"bbuffer", true}, {"nik", false}, {"panel", false}};
+  std::vector<std::pair<std::string, bool>> wanted;
+  for (const auto& [surface, named] : names_) {
+    const PictureEntry& e = entries_.at(named.first);
+    wanted.emplace_back(e.name, OpaqueMode(e));
+    if (named.second) job->mirrored.push_back(e.name);
+  }
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  std::erase_if(wanted, [&twins](const auto& w) { return std::find(twins.begin(), twins.end(), w) != twins.end(); });
+  std::sort(job->mirrored.begin(), job->mirrored.end());
+  job->mirrored.erase(std::unique(job->mirrored.begin(), job->mirrored.end()), job->mirrored.end());
+  auto area = [this](const std::pair<std::string, bool>& w) {
+    const PictureEntry& e = entries_.at(w.first);
+    return int64_t{e.width} * e.height;
+  };
+  std::stable_sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) { return area(a) > area(b); });
+  wanted.insert(wanted.begin(), twins.begin(), twins.end());
+  for (const auto& [name, opaque] : wanted) job->wanted.emplace_back(entries_.at(name), opaque);
+  // The sources the frame on show reads that have no vectors, and its masked copies.
+  auto large = [&](const Surface* s) -> std::optional<ScaleJob::Large> {
+    if (TwinOf(s)) return std::nullopt;
+    if (const auto named = names_.find(s); named != names_.end()) {
+      const auto at = std::find(wanted.begin(), wanted.end(),
+                                std::make_pair(named->second.first, OpaqueMode(entries_.at(named->second.first))));
+      return ScaleJob::Large{static_cast<int>(at - wanted.begin()), named->second.second, -1};
+    }
+    for (size_t i = 0; i < job->plain.size(); ++i)
+      if (job->plain[i].first == s) return ScaleJob::Large{-1, false, static_cast<int>(i)};
+    job->plain.emplace_back(s, s->img);
+    return ScaleJob::Large{-1, false, static_cast<int>(job->plain.size() - 1)};
+  };
+  // Only a window's scale has the rest made ahead: SetScale leaves it to be
+  // made as the field needs it, the plain way, and so shows what the
+  // window's way must come to. It also takes every core.
+  job->makeBlanks = meanwhile;
+  job->spareCores = meanwhile ? 1 : 0;
+  for (const Twin* t : {&field_, &nik_, &panel_}) {
+    if (!meanwhile) break;
+    for (const DrawCall& c : t->calls) {
+      if (c.src) large(c.src);
+      if (c.op != DrawCall::Op::AlphaMask || !c.src || !c.mask) continue;
+      const auto colour = large(c.src), opacity = large(c.mask);
+      const bool known = std::any_of(job->pairs.begin(), job->pairs.end(),
+                                     [&c](const auto& p) { return p.src == c.src && p.mask == c.mask; });
+      if (colour && opacity && !known) job->pairs.push_back({c.src, c.mask, *colour, *opacity});
+    }
+  }
+  if (!meanwhile) {
+    job->Run();
+    TakeUp(*job);
+    return;
+  }
+  ScaleJob* running = job.get();
+  job->thread = std::thread([running] { running->Run(); });
+  job_ = std::move(job);
+}
+
+bool HiResField::Poll() {
+  JoinDropped(false);
+  if (!job_ || !job_->done) return false;
+  WaitForScale();
+  return true;
+}
+
+void HiResField::WaitForScale() {
+  if (!job_) return;
+  std::unique_ptr<ScaleJob> job = std::move(job_);
+  if (job->thread.joinable()) job->thread.join();
+  TakeUp(*job);
+}
+
+void HiResField::WaitForPictures() {
+  if (job_ && job_->thread.joinable()) job_->thread.join();
+}
+
+void HiResField::Drop(std::unique_ptr<ScaleJob> job) {
+  job->cancelled = true;
+  dropped_.push_back(std::move(job));
+}
+
+void HiResField::JoinDropped(bool wait) {
+  std::erase_if(dropped_, [wait](const std::unique_ptr<ScaleJob>& job) {
+    if (!wait && !job->done) return false;
+    if (job->thread.joinable()) job->thread.join();
+    return true;
+  });
+}
+
+void HiResField::ForgetScale() {
   for (Twin* t : {&panel_, &nik_, &field_}) {
     Finish(*t);
     t->img = t->picture = QImage();
@@ -276,26 +509,50 @@ void HiResField::SetScale(double scale) {
   fonts_.clear();
   words_.clear();
   reads_.clear();
-  if (scale_ == 1) {
-    BackBufferAsDrawn();
-    return;
-  }
-  // Every picture now, so that none is drawn in the middle of play.
-  DrawAllVectors();
+}
+
+void HiResField::BackTo1x() {
+  scale_ = 1;
+  ForgetScale();
+  BackBufferAsDrawn();
+}
+
+void HiResField::TakeUp(ScaleJob& job) {
+  scale_ = job.scale;
+  ForgetScale();
+  for (size_t i = 0; i < job.wanted.size(); ++i)
+    vectors_[{job.wanted[i].first.name, job.wanted[i].second}] = std::move(job.drawn[i]);
+  mirrors_ = std::move(job.mirrors);
   field_.picture = vectors_.at({"bbuffer", true});
   nik_.picture = vectors_.at({"nik", false});
   panel_.picture = vectors_.at({"panel", false});
   g_.bbuffer.watchedOnly = true;
   for (const auto& [surface, name] : names_) Source(surface);
   vectors_.clear();
+  mirrors_.clear();
+  // What the job made of the 1x pictures is taken where they are still as
+  // it saw them.
+  auto asSeen = [this, &job](const Surface* s) {
+    if (names_.count(s)) return true;
+    for (const auto& [surface, img] : job.plain)
+      if (surface == s) return s->img.cacheKey() == img.cacheKey();
+    return false;
+  };
+  for (size_t i = 0; i < job.upscaled.size(); ++i)
+    if (asSeen(job.plain[i].first)) sources_[job.plain[i].first] = std::move(job.upscaled[i]);
+  for (size_t i = 0; i < job.masked.size(); ++i)
+    if (asSeen(job.pairs[i].src) && asSeen(job.pairs[i].mask))
+      masked_[{job.pairs[i].src, job.pairs[i].mask}] = std::move(job.masked[i]);
   // The sources first: the field's calls read the player and the bubbles
   // as they are now, which is as they were when the field was drawn.
-  for (Twin* t : {&panel_, &nik_}) {
-    t->img = t->picture.copy();
+  for (auto [t, blank] : {std::make_pair(&panel_, &job.blanks[2]), std::make_pair(&nik_, &job.blanks[1])}) {
+    t->img = blank->size() == t->picture.size() ? std::move(*blank) : t->picture.copy();
     for (const DrawCall& c : t->calls) Apply(*t, c);
   }
-  DrawWhole();
+  DrawWhole(std::move(job.blanks[0]));
 }
+
+const QImage& HiResField::Shown() { return scale_ == 1 ? g_.bbuffer.img : Field(); }
 
 const QImage& HiResField::Field() {
   CatchUp();
@@ -533,10 +790,10 @@ void HiResField::Finish(Twin& twin) {
   twin.painter.reset();
 }
 
-void HiResField::DrawWhole() {
+void HiResField::DrawWhole(QImage blank) {
   Twin& t = field_;
   Finish(t);
-  t.img = t.picture.copy();
+  t.img = blank.size() == t.picture.size() ? std::move(blank) : t.picture.copy();
   for (size_t i = 0; i < t.calls.size(); ++i) Apply(t, t.calls[i], ReadBy(i));
   drawnCalls_ = t.calls;
   drawnVersion_ = version_;
@@ -694,60 +951,6 @@ void HiResField::MaskOverField(const DrawCall& c, const QImage& src, const QRect
   p.setClipping(false);
 }
 
-void HiResField::DrawAllVectors() {
-  std::vector<std::pair<std::string, bool>> wanted = {{"bbuffer", true}, {"nik", false}, {"panel", false}};
-  for (const auto& [surface, named] : names_) {
-    const PictureEntry& e = entries_.at(named.first);
-    wanted.emplace_back(e.name, OpaqueMode(e));
-  }
-  std::sort(wanted.begin(), wanted.end());
-  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-  // The pictures do not depend on one another: they are drawn side by side,
-  // the largest first, on as many threads as the machine has cores.
-  auto area = [this](const std::pair<std::string, bool>& w) {
-    const PictureEntry& e = entries_.at(w.first);
-    return int64_t{e.width} * e.height;
-  };
-  std::stable_sort(wanted.begin(), wanted.end(), [&](const auto& a, const auto& b) { return area(a) > area(b); });
-  std::vector<QImage> drawn(wanted.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < wanted.size();) drawn[i] = DrawVectors(wanted[i].first, wanted[i].second);
-  };
-  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(8, wanted.size()));
-  std::vector<std::thread> helpers;
-  for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
-  work();
-  for (std::thread& t : helpers) t.join();
-  for (size_t i = 0; i < wanted.size(); ++i) vectors_[wanted[i]] = std::move(drawn[i]);
-}
-
-QImage HiResField::DrawVectors(const std::string& name, bool opaque) const {
-  const PictureEntry& e = entries_.at(name);
-  QImage canvas(Scaled(e.width, scale_), Scaled(e.height, scale_), QImage::Format_ARGB32_Premultiplied);
-  canvas.fill(Qt::transparent);
-  if (opaque) {
-    const auto colon = e.mode.find(':');
-    const unsigned long rgb = colon == std::string::npos ? 0 : std::stoul(e.mode.substr(colon + 1), nullptr, 16);
-    canvas.fill(QColor::fromRgb(static_cast<QRgb>(rgb)));
-  }
-  QPainter p(&canvas);
-  Hints(p);
-  p.scale(scale_, scale_);
-  for (const auto& f : e.files) {
-    QSvgRenderer svg(QString::fromStdString(folder_ + "/" + f));
-    if (svg.isValid()) svg.render(&p, QRectF(0, 0, e.width, e.height));
-  }
-  p.end();
-  if (!opaque) FirmUp(canvas);
-  return canvas;
-}
-
-QImage HiResField::Upscaled(const Surface& s) const {
-  return s.img.scaled(Scaled(s.Width(), scale_), Scaled(s.Height(), scale_), Qt::IgnoreAspectRatio,
-                      Qt::SmoothTransformation);
-}
-
 const QImage& HiResField::Source(const Surface* s) {
   if (Twin* twin = TwinOf(s); twin && twin != &field_) {
     Finish(*twin);
@@ -763,10 +966,15 @@ const QImage& HiResField::Source(const Surface* s) {
       if (name == named->second && sources_.count(other)) return sources_[s] = sources_[other];
     const PictureEntry& e = entries_.at(named->second.first);
     const auto drawn = vectors_.find({e.name, OpaqueMode(e)});
-    img = drawn != vectors_.end() ? drawn->second : DrawVectors(e.name, OpaqueMode(e));
-    if (named->second.second) img = img.mirrored(true, false);
+    const auto mirror = mirrors_.find(e.name);
+    if (named->second.second && mirror != mirrors_.end()) {
+      img = mirror->second;
+    } else {
+      img = drawn != vectors_.end() ? drawn->second : DrawVectors(e, OpaqueMode(e), scale_, folder_);
+      if (named->second.second) img = img.mirrored(true, false);
+    }
   } else {
-    img = Upscaled(*s);
+    img = UpscaledImage(s->img, scale_);
   }
   return sources_[s] = img;
 }
@@ -775,19 +983,9 @@ const QImage& HiResField::Masked(const Surface* src, const Surface* mask) {
   const auto key = std::make_pair(src, mask);
   auto it = masked_.find(key);
   if (it != masked_.end()) return it->second;
-  QImage colour = Source(src).convertToFormat(QImage::Format_ARGB32);
-  const QImage opacity = Source(mask).scaled(colour.size()).convertToFormat(QImage::Format_ARGB32);
-  QImage out(colour.size(), QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < out.height(); ++y) {
-    const QRgb* in = reinterpret_cast<const QRgb*>(colour.constScanLine(y));
-    const QRgb* m = reinterpret_cast<const QRgb*>(opacity.constScanLine(y));
-    QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x) {
-      const int a = (qRed(m[x]) + qGreen(m[x]) + qBlue(m[x])) / 3;
-      o[x] = qPremultiply(qRgba(qRed(in[x]), qGreen(in[x]), qBlue(in[x]), a));
-    }
-  }
-  return masked_[key] = out;
+  // Both sources first: the second may be made while the first is read.
+  const QImage colour = Source(src), opacity = Source(mask);
+  return masked_[key] = MaskedImage(colour, opacity);
 }
 
 void HiResField::Apply(Twin& twin, const DrawCall& c, const QImage* read, bool keptLayer) {

@@ -36,9 +36,30 @@ class HiResField final : public DrawWatcher {
   // (the back buffer itself is shown) but the calls are still kept. Larger,
   // the back buffer is not shown, so the game's calls leave its pixels
   // alone (the calls alone are what this field needs); back at 1 they are
-  // repeated on it.
+  // repeated on it. This waits for the pictures; a window asks with AskScale.
   void SetScale(double scale);
+  // The same without the wait. Drawing every picture afresh at several
+  // times the size takes a while (seconds at 4x on a busy machine), so it is
+  // done on other threads while the field goes on as it was, frame after
+  // frame: at 1 the back buffer is drawn, larger the field at its old
+  // scale. Poll takes the pictures up once they are drawn. A scale asked
+  // for before the last is taken up replaces it (its pictures are thrown
+  // away). Back to 1, or to the scale the field is drawn at, is at once.
+  void AskScale(double scale);
+  // If the pictures of the scale asked for are drawn: the field moves to
+  // that scale and is drawn there, whole. True when the scale changed.
+  bool Poll();
+  // Waits for the pictures of the scale asked for and moves to it (tests).
+  void WaitForScale();
+  // Waits for the pictures alone; Poll then moves to them (tests, benchmarks).
+  void WaitForPictures();
+  // Whether a scale asked for is still being drawn.
+  bool ScalePending() const { return job_ != nullptr; }
+  // The scale the field is drawn at now.
   double Scale() const { return scale_; }
+  // What the window shows of the field now: the field at its scale, or at 1
+  // the back buffer. A window at another scale scales it.
+  const QImage& Shown();
 
   // The field at the current scale (empty at 1), drawn up to the last call.
   // The field's calls are held until it is asked for (here, or its damage),
@@ -101,8 +122,9 @@ class HiResField final : public DrawWatcher {
   void Apply(Twin& twin, const DrawCall& c, const QImage* read = nullptr, bool keptLayer = true);
   QPainter& PainterOf(Twin& twin);
   static void Finish(Twin& twin);
-  // The field from its picture and every call.
-  void DrawWhole();
+  // The field from its picture and every call; `blank`, if it is ready, a
+  // copy of the picture to draw on.
+  void DrawWhole(QImage blank = {});
   // The back buffer drawn from the frame's calls, if it was left alone.
   void BackBufferAsDrawn();
   // The frame's calls repeated on `on`, from its picture up.
@@ -125,16 +147,28 @@ class HiResField final : public DrawWatcher {
   const QImage& Source(const Surface* s);
   // A surface coloured by `src` with each pixel's opacity the brightness of `mask`.
   const QImage& Masked(const Surface* src, const Surface* mask);
-  QImage DrawVectors(const std::string& name, bool opaque) const;
-  // Every picture the field needs at the current scale into `vectors_`.
-  void DrawAllVectors();
-  QImage Upscaled(const Surface& s) const;
+  // Pictures drawn at a new scale on other threads; it owns all it reads.
+  struct ScaleJob;
+  // SetScale (not `meanwhile`) or AskScale.
+  void NewScale(double scale, bool meanwhile);
+  // The field at the job's scale, from its pictures.
+  void TakeUp(ScaleJob& job);
+  // The field back at 1: the back buffer drawn from the calls.
+  void BackTo1x();
+  // Forgets everything drawn at the old scale.
+  void ForgetScale();
+  // Stops the job drawing (it ends on its own); joined once it has.
+  void Drop(std::unique_ptr<ScaleJob> job);
+  void JoinDropped(bool wait);
 
   Surfaces& g_;
   std::string folder_;
   std::map<std::string, PictureEntry> entries_;
-  std::map<std::pair<std::string, bool>, QImage> vectors_;        // drawn by DrawAllVectors, while the scale changes
+  std::map<std::pair<std::string, bool>, QImage> vectors_;        // a job's pictures, while the field takes them up
+  std::map<std::string, QImage> mirrors_;                         // and those of them turned left to right
   std::map<const Surface*, std::pair<std::string, bool>> names_;  // picture name, mirrored
+  std::unique_ptr<ScaleJob> job_;                                 // drawing the scale asked for
+  std::vector<std::unique_ptr<ScaleJob>> dropped_;                // replaced, until their threads end
   double scale_ = 1;
   uint64_t frames_ = 0;
   std::vector<std::pair<int, int>> before_;  // the back buffer's spans of the frame before; empty: unknown

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tests/fixture.h"
 
@@ -156,6 +157,73 @@ TEST_F(HiResFieldTest, NewScaleRedrawsTheFrameOnScreenEvenWhenNothingMoves) {
   EXPECT_TRUE(large.Field().isNull()) << "nothing is drawn twice at 1x";
   large.SetScale(2);
   EXPECT_EQ(large.Field(), live);
+}
+
+// A window asks for a new scale and goes on showing frames while the
+// pictures are drawn: until they are taken up the field shows a whole frame
+// as it drew them before (the live back buffer, or the field at the old
+// scale), and once taken up it is the frame drawn afresh at the last scale
+// asked for, pixel for pixel as SetScale draws it (which makes nothing
+// ahead: what the window's way makes on other threads it makes as the field
+// needs it). Frames go by meanwhile.
+TEST_F(HiResFieldTest, AScaleAskedForComesWholeAndEndsAtTheLastAsked) {
+  struct Case {
+    double from;
+    std::vector<double> asked;
+  };
+  const Case cases[] = {
+      {1, {3.875}},     // into full screen
+      {3.875, {3}},     // and out of it
+      {1, {2, 3}},      // a second zoom step before the first is drawn
+      {2, {3.875, 2}},  // and back to the scale on show
+      {2, {3, 1}},      // and back to 1x
+  };
+  HiResField large(g());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.from << " to " << c.asked.back());
+    large.SetScale(c.from);
+    Frames(1);
+    const QImage before = large.Shown().copy();
+    for (const double scale : c.asked) large.AskScale(scale);
+    const double wanted = c.asked.back();
+    if (wanted == c.from || wanted == 1) {
+      EXPECT_FALSE(large.ScalePending());
+      EXPECT_EQ(large.Scale(), wanted);
+      if (wanted == 1) {
+        EXPECT_FALSE(g().bbuffer.watchedOnly);
+      } else {
+        EXPECT_EQ(large.Shown(), before);
+      }
+      continue;
+    }
+    ASSERT_TRUE(large.ScalePending());
+    EXPECT_EQ(large.Scale(), c.from);
+    EXPECT_EQ(large.Shown(), before) << "the frame on show, whole";
+    // The game draws on; the field it shows goes on with it.
+    harness().keys().held[static_cast<size_t>(Key::Z)] = true;
+    Frames(3);
+    harness().keys().held[static_cast<size_t>(Key::Z)] = false;
+    EXPECT_EQ(large.Shown().size(), before.size());
+    EXPECT_NE(large.Shown(), before) << "the frames go by";
+    if (c.from == 1) {
+      EXPECT_FALSE(g().bbuffer.watchedOnly) << "the back buffer is drawn until the field is large";
+    }
+    // The pictures drawn but not yet taken up, then taken up.
+    large.WaitForPictures();
+    EXPECT_EQ(large.Scale(), c.from);
+    ASSERT_TRUE(large.Poll());
+    EXPECT_FALSE(large.ScalePending());
+    EXPECT_EQ(large.Scale(), wanted);
+    const QImage got = large.Shown().copy();
+    ASSERT_EQ(got.width(), static_cast<int>(std::ceil(640 * wanted)));
+    large.SetScale(1);
+    large.SetScale(wanted);
+    EXPECT_EQ(got, large.Field()) << "as drawn at that scale from the start";
+  }
+  // Left with scales asked for and not drawn, the field goes at once.
+  large.AskScale(2);
+  large.AskScale(3);
+  large.AskScale(4);
 }
 
 // Each frame the field is drawn again only where its calls changed (cut to

@@ -9,9 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "render/hires_field.h"
 #include "sim/harness.h"
@@ -132,6 +134,58 @@ void NewScale(benchmark::State& state) {
   }
 }
 
+// The part of a new scale the window waits for: its pictures drawn (on
+// other threads, untimed), the field moves to them and draws the frame on
+// screen afresh.
+void TakeUpScale(benchmark::State& state) {
+  BusyTrip& trip = Trip();
+  tw::HiResField& large = Large();
+  large.SetScale(1);
+  trip.harness->game().s = trip.start.s;
+  trip.harness->tick().now = trip.start.tick;
+  trip.harness->Advance(25, nullptr);
+  const double scale = static_cast<double>(state.range(0)) / 8;
+  for (auto _ : state) {
+    state.PauseTiming();
+    large.SetScale(1);
+    large.AskScale(scale);
+    large.WaitForPictures();
+    state.ResumeTiming();
+    if (!large.Poll()) state.SkipWithError("the new scale was not taken up");
+    benchmark::DoNotOptimize(large.Field().constBits());
+  }
+  large.SetScale(1);
+}
+
+// While a new scale's pictures are drawn the window shows the 1x frame
+// stretched to its size: the whole of it, as after a resize, at 4K in full
+// screen (3.875x) and at 1.5x.
+void StretchedFrame(benchmark::State& state) {
+  const QImage& frame = Trip().surfaces.bbuffer.img;
+  const QImage opaque(frame.constBits(), frame.width(), frame.height(), frame.bytesPerLine(), QImage::Format_RGB32);
+  const double scale = static_cast<double>(state.range(0)) / 8;
+  QImage window(static_cast<int>(std::ceil(640 * scale)), static_cast<int>(std::ceil(512 * scale)),
+                QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&window);
+    p.drawImage(QRectF(window.rect()), opaque);
+    p.end();
+    benchmark::DoNotOptimize(window.constBits());
+  }
+}
+
+// A picture of the other windows drawn from its vectors at a new zoom, as
+// the window drawing it waits for it: the largest ones at 4x.
+void WindowPicture(benchmark::State& state, const std::string& name) {
+  tw::PictureEntry entry;
+  for (const tw::PictureEntry& e : tw::PictureList())
+    if (e.name == name) entry = e;
+  entry.width *= 4;
+  entry.height *= 4;
+  const tw::Surface none;
+  for (auto _ : state) benchmark::DoNotOptimize(tw::RenderPicture(entry, ":/art", &none).img.constBits());
+}
+
 double P99(const std::vector<double>& v) {
   std::vector<double> sorted = v;
   std::sort(sorted.begin(), sorted.end());
@@ -159,6 +213,12 @@ BENCHMARK(MessageFrame)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("p99", P99);
 BENCHMARK(NewScale)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The argument is eight times the scale: 1.5x, 2x, 3.875x (full screen on 4K).
+BENCHMARK(TakeUpScale)->Arg(12)->Arg(16)->Arg(31)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchedFrame)->Arg(12)->Arg(31)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindowPicture, shop, std::string("shop"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindowPicture, title, std::string("title"))->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindowPicture, help, std::string("help"))->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

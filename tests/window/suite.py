@@ -1409,8 +1409,24 @@ def check_crisp(game, z, label):
     game.key("p", settle=0.3)
 
 
+# The program's own reading of the frames around each size change
+# (TIDEWAKE_REPORT_FRAMES=1): how long after each zoom or full screen key the
+# first frame and the first sharp frame came, and the longest wait between
+# two frames. Printed as a report, not checked: it depends on the machine.
+REPORT_FRAMES = {"TIDEWAKE_REPORT_FRAMES": "1"}
+
+
+def print_frame_report(game):
+    """Call inside the game's `with`: the last reading ends a second after its key."""
+    time.sleep(1.2)
+    with open(os.path.join(game.outdir, game.name + ".log")) as log:
+        for line in log:
+            if line.startswith(("tidewake: frames after", "tidewake: picture")):
+                print("    " + line.rstrip()[len("tidewake: "):])
+
+
 def scenario_zoom_steps(screen, binary, outdir):
-    with Game(screen, binary, outdir, "zoom_steps") as game:
+    with Game(screen, binary, outdir, "zoom_steps", extra_env=REPORT_FRAMES) as game:
         game.wait_shown({"splash"}, timeout=15)
         z = read_zoom(game, "splash")
         check(z == 3, "on a 3840x2400 screen the first window opens at %gx, not 3x" % z)
@@ -1461,16 +1477,23 @@ def scenario_zoom_steps(screen, binary, outdir):
         check_zoomed_sizes(game, 1.5)
         game.key("Escape")
         game.wait_shown({"Form1"})
+        print_frame_report(game)
 
 
 def scenario_full_screen(screen, binary, outdir):
-    with Game(screen, binary, outdir, "full_screen") as game:
+    with Game(screen, binary, outdir, "full_screen", extra_env=REPORT_FRAMES) as game:
         game.wait_shown({"splash"}, timeout=15)
         game.zoom = read_zoom(game, "splash")
         check(game.zoom == 3, "on a 3840x2160 screen the first window opens at %gx, not 3x" % game.zoom)
         game.click_control("splash", SPLASH["cmdnew"])
         game.wait_shown({"Form1"})
         time.sleep(4.0)  # past the trip's opening banner
+        # Into full screen and out while the trip runs, for the frame report:
+        # the frames must go on through both.
+        for size in ((3840, 2160), (edge(788, 3), edge(551, 3))):
+            game.key("F11", settle=0.3)
+            wait_until(lambda: game.window("Form1").geometry()[2:] == size, 10, step=0.25)
+            time.sleep(1.5)
         game.key("p")  # held still: grabbing a 4K screen is slow, and the trip must not run out meanwhile
         for keys in (["F11"], ["Alt_L", "Return"]):
             game.chord(keys, settle=0.5)
@@ -1517,6 +1540,7 @@ def scenario_full_screen(screen, binary, outdir):
             game.key("p")
             check(wait_until(lambda: not paused(), 5), "P does not resume the trip after full screen")
         check(clock_moves(game), "the trip does not run after full screen")
+        print_frame_report(game)
 
 
 def scenario_hidpi(screen, binary, outdir):
