@@ -110,7 +110,10 @@ QImage DrawVectors(const PictureEntry& e, bool opaque, double scale, const std::
   Hints(p);
   p.scale(scale, scale);
   for (const auto& f : e.files) {
-    QSvgRenderer svg(QString::fromStdString(folder + "/" + f));
+    std::string path = folder;
+    path += '/';
+    path += f;
+    QSvgRenderer svg(QString::fromStdString(path));
     if (svg.isValid()) svg.render(&p, QRectF(0, 0, e.width, e.height));
   }
   p.end();
