@@ -167,7 +167,8 @@ bool Game::Hover(const std::string& window, const std::string& control) {
   EventScope event(*this);
   if (Frozen()) return false;
   Window* w = ui.Find(window);
-  if (!w || !w->visible) return false;
+  // Nor does the mouse reach a window behind a modal one.
+  if (!w || !w->visible || !ui.Reachable(static_cast<WindowId>(w - &ui[WindowId::splash]))) return false;
   if (w == &ui[WindowId::Form2]) {
     Window& shop = *w;
     if (control.empty()) {

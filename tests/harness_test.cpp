@@ -97,6 +97,45 @@ TEST_F(HarnessTest, CloseClicksAWindowsCloseBox) {
   EXPECT_TRUE(game().QuitRequested());
 }
 
+TEST_F(HarnessTest, CloseBoxAndHoverBehindAModalWindowAreRefused) {
+  // The window system gives a window behind a modal one neither its close
+  // box nor the mouse passing over it; the game and the harness agree.
+  struct Case {
+    const char* line;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"close Form2", "line 1: close Form2 refused: its window is behind a modal window"},
+      {"hover Form2.item(3)", "line 1: hover Form2.item(3) refused: its window is behind a modal window"},
+      {"hover Form2", "line 1: hover Form2 refused: its window is behind a modal window"},
+  };
+  Run("click splash.cmdnew\nframes 60\nset tripClock 2\nset tripEarnings 200\nframes 130\nclick splash.cmdnew\n"
+      "hover Form2.item(5)\nclick Form2.item(4)\n");
+  ASSERT_TRUE(W(WindowId::Form3).visible);
+  const std::string label = W(WindowId::Form2).Find("Label1")->caption;
+  ASSERT_FALSE(label.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    notes.str("");
+    trace.str("");
+    Run(std::string(c.line) + "\nsnapshot\n");
+    EXPECT_FALSE(game().QuitRequested());
+    EXPECT_EQ(W(WindowId::Form2).Find("Label1")->caption, label);
+    EXPECT_NE(notes.str().find(c.why), std::string::npos) << notes.str();
+    EXPECT_NE(trace.str().find(std::string("\"refused\":[\"") + c.why), std::string::npos);
+  }
+  EXPECT_FALSE(game().CloseWindow(WindowId::Form2));
+  EXPECT_FALSE(game().Hover("Form2", "item(3)"));
+
+  // HELP in front of a trip: the game window's close box does nothing.
+  Run("click Form3.Command2\nclick Form2.Command2\nframes 60\nclick Form1.Command2\nclose Form1\n");
+  EXPECT_FALSE(game().QuitRequested());
+  EXPECT_NE(notes.str().find("close Form1 refused: its window is behind a modal window"), std::string::npos);
+  // Once the dialog is gone, the close box ends the program again.
+  Run("click about.Command1\nclose Form1\n");
+  EXPECT_TRUE(game().QuitRequested());
+}
+
 TEST_F(HarnessTest, TheEndingCannotBeRestartedThroughTheOptions) {
   NewGame();
   st().tripNumber = 19;
