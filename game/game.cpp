@@ -186,6 +186,11 @@ bool Game::Hover(const std::string& window, const std::string& control) {
   return true;
 }
 
+bool Game::InPlay() const {
+  return !quitRequested_ && s.loopActive && !s.paused && s.sequence == Sequence::None && ui.HasFront() &&
+         ui.Front() == WindowId::Form1;
+}
+
 bool Game::Pump() {
   EventScope event(*this);
   if (quitRequested_) return false;

@@ -49,9 +49,18 @@ void Harness::Wait(uint32_t ms, std::ostream* trace) {
   tick_.now += left;
 }
 
+void Harness::SetKey(Key key, bool down) {
+  if (down)
+    keys_.keys.Press(key, game_->InPlay());
+  else
+    keys_.keys.Release(key);
+}
+
 bool Harness::Advance(uint32_t ms, std::ostream* trace) {
   tick_.now += ms;  // wraps like the real counter
+  keys_.keys.Follow(game_->InPlay());
   const bool ran = game_->Pump();
+  keys_.keys.Follow(game_->InPlay());
   if (ran || changes_) WriteTrace(trace, ran);
   return ran;
 }
@@ -131,7 +140,7 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
       for (const auto& k : c.args) {
         Key key = Key::Left;
         KeyByName(k, key);
-        keys_.held[static_cast<size_t>(key)] = row->verb == Verb::Down;
+        SetKey(key, row->verb == Verb::Down);
       }
       break;
     case Verb::Press:
@@ -168,6 +177,8 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
         throw ScriptError{c.line, "dump: could not write " + c.args[0]};
       break;
   }
+  // A command that stopped play lets the keys go for the trip.
+  keys_.keys.Follow(g.InPlay());
 }
 
 void Harness::Run(const std::vector<Command>& script, std::ostream* trace, std::ostream& notes) {
