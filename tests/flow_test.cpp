@@ -379,6 +379,61 @@ TEST_F(FlowTest, ADialogOpenedDuringAPauseLeavesTheGamePausedAsTheScreenSays) {
   }
 }
 
+TEST_F(FlowTest, AnExplosionEndsWithItsTrip) {
+  // A charge explodes and the trip gives way: RESTART in the frame gap
+  // before the blast, or the clock ending a won trip while the explosion
+  // still fades. The next trip starts with no explosion: nothing caught,
+  // nothing paid, nothing drawn over the banner.
+  struct Case {
+    const char* how;
+    bool blastFirst;  // the blast has caught what it could in the old trip
+    std::function<void()> next;
+  };
+  const Case cases[] = {
+      {"RESTART, Yes", false,
+       [this] {
+         game().Click("Form1", "Command4");
+         game().AnswerMessage(Answer::Yes);
+       }},
+      {"a won trip, GO FISHING", true,
+       [this] {
+         st().tripClock = 0;
+         st().tripEarnings = 500;
+         st().cashMessageTime = 0;
+         st().lastClockTick = tick().now - 1000;
+         Frames(1);
+         ASSERT_EQ(W(WindowId::splash).tag, "1");
+         game().Click("splash", "cmdquit");
+       }},
+  };
+  NewGame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    PastBanner();
+    for (Fish& f : st().fishPool) f = Fish{};
+    st().chargeFuse = 2;  // explodes in the next frame
+    st().chargeX = 300;
+    st().chargeDrop = 200;
+    Frames(1);
+    ASSERT_EQ(st().chargeFuse, 1);
+    ASSERT_EQ(st().blastTime, 24);
+    if (c.blastFirst) Frames(1);
+    c.next();
+    EXPECT_EQ(st().blastTime, 0);
+    // A creature right where the blast would reach.
+    Fish& f = st().fishPool[0];
+    f.x = static_cast<int16_t>(st().blastX + 77 - st().cellWidth[f.sheet] / 2);
+    f.y = static_cast<int16_t>(st().blastY + 77 - st().cellHeight[f.sheet] / 2);
+    Sounds();
+    Frames(30);
+    EXPECT_FALSE(st().fishPool[0].landed);
+    EXPECT_EQ(st().tripEarnings, 0);
+    EXPECT_FALSE(Has(Sounds(), "play cash.wav"));
+    game().Click("Form1", "Command4");
+    game().AnswerMessage(Answer::Yes);
+  }
+}
+
 TEST_F(FlowTest, SoundInitialisationFailureShowsTheErrorAndEnds) {
   RecordingSoundOutput sound;
   sound.initOk = false;
