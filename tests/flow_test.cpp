@@ -434,6 +434,28 @@ TEST_F(FlowTest, AnExplosionEndsWithItsTrip) {
   }
 }
 
+TEST_F(FlowTest, RestartEndsAShockButTheNextTripOfAGameCarriesIt) {
+  NewGame();
+  PastBanner();
+  st().shockTime = 60;
+  st().shockFrame = 2;
+  game().Click("Form1", "Command4");
+  game().AnswerMessage(Answer::Yes);
+  EXPECT_EQ(st().shockTime, 0);
+  PastBanner();
+  harness().SetKey(Key::Right, true);
+  Frames(1);
+  EXPECT_LT(st().harpoonAngle, 0);  // the player has the controls at once
+  harness().SetKey(Key::Right, false);
+
+  // Between the trips of one game the shock goes on where it stopped.
+  FinishTrip(500);
+  ASSERT_EQ(W(WindowId::splash).tag, "1");
+  st().shockTime = 60;
+  game().Click("splash", "cmdquit");
+  EXPECT_EQ(st().shockTime, 60);
+}
+
 TEST_F(FlowTest, SoundInitialisationFailureShowsTheErrorAndEnds) {
   RecordingSoundOutput sound;
   sound.initOk = false;
