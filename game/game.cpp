@@ -94,6 +94,9 @@ bool Game::AnswerMessage(Answer answer) {
   const MsgAction action = ui.pendingMsg;
   ui.pendingMsg = MsgAction::None;
   HideWindow(WindowId::msgbox);
+  // The game window's questions held the clock; a pause that was on before
+  // keeps it until P.
+  if ((action == MsgAction::Restart || action == MsgAction::Quit) && !s.paused) ReleaseClock();
   switch (action) {
     case MsgAction::SoundError: quitRequested_ = true; break;
     case MsgAction::Restart:

@@ -336,6 +336,19 @@ TEST_F(FlowTest, APauseCostsNoClockTime) {
       {"P twice", [](Game& g) { g.KeyPress('p'); }, [](Game& g) { g.KeyPress('P'); }},
       {"OPTIONS and OK", [](Game& g) { g.Click("Form1", "Command1"); }, [](Game& g) { g.Click("opts", "Command2"); }},
       {"HELP and OK", [](Game& g) { g.Click("Form1", "Command2"); }, [](Game& g) { g.Click("about", "Command1"); }},
+      // The questions hold the trip as long as they are open; answered No,
+      // it goes on as from a pause.
+      {"RESTART and No", [](Game& g) { g.Click("Form1", "Command4"); }, [](Game& g) { g.AnswerMessage(Answer::No); }},
+      {"QUIT and No", [](Game& g) { g.Click("Form1", "Command3"); }, [](Game& g) { g.AnswerMessage(Answer::No); }},
+      {"QUIT and No during a pause, then P",
+       [](Game& g) {
+         g.KeyPress('p');
+         g.Click("Form1", "Command3");
+       },
+       [](Game& g) {
+         g.AnswerMessage(Answer::No);
+         g.KeyPress('p');
+       }},
   };
   NewGame();
   PastBanner();
