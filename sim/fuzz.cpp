@@ -266,10 +266,7 @@ namespace {
 class Run {
  public:
   Run(uint64_t seed, const FuzzOptions& options, const Surfaces& surfaces)
-      : options_(options),
-        surfaces_(surfaces),
-        harness_(FuzzHarnessOptions(seed, options), surfaces_),
-        clock_(seed, options) {}
+      : surfaces_(surfaces), harness_(FuzzHarnessOptions(seed, options), surfaces_), clock_(seed, options) {}
 
   Game& game() { return harness_.game(); }
   const std::vector<uint64_t>& hashes() const { return hashes_; }
@@ -337,7 +334,6 @@ class Run {
     return false;
   }
 
-  const FuzzOptions& options_;
   Surfaces surfaces_;  // each run draws on its own copy
   Harness harness_;
   FrameClock clock_;
