@@ -94,6 +94,9 @@ bool Game::AnswerMessage(Answer answer) {
   const MsgAction action = ui.pendingMsg;
   ui.pendingMsg = MsgAction::None;
   HideWindow(WindowId::msgbox);
+  // The game window's questions held the clock; a pause that was on before
+  // keeps it until P.
+  if ((action == MsgAction::Restart || action == MsgAction::Quit) && !s.paused) ReleaseClock();
   switch (action) {
     case MsgAction::SoundError: quitRequested_ = true; break;
     case MsgAction::Restart:
@@ -167,7 +170,8 @@ bool Game::Hover(const std::string& window, const std::string& control) {
   EventScope event(*this);
   if (Frozen()) return false;
   Window* w = ui.Find(window);
-  if (!w || !w->visible) return false;
+  // Nor does the mouse reach a window behind a modal one.
+  if (!w || !w->visible || !ui.Reachable(static_cast<WindowId>(w - &ui[WindowId::splash]))) return false;
   if (w == &ui[WindowId::Form2]) {
     Window& shop = *w;
     if (control.empty()) {
@@ -183,6 +187,11 @@ bool Game::Hover(const std::string& window, const std::string& control) {
     }
   }
   return true;
+}
+
+bool Game::InPlay() const {
+  return !quitRequested_ && s.loopActive && !s.paused && s.sequence == Sequence::None && ui.HasFront() &&
+         ui.Front() == WindowId::Form1;
 }
 
 bool Game::Pump() {

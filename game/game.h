@@ -65,6 +65,10 @@ class Game {
   // out (OK, CANCEL, or No to a question). False when nothing happened.
   bool CloseWindow(WindowId id);
   bool QuitRequested() const { return quitRequested_; }
+  // Whether a trip is being played: the game window in front with its frame
+  // loop running, not paused, nothing timed holding it. The trip's keys count
+  // only from a press made while this holds (platform/play_keys.h).
+  bool InPlay() const;
   bool FrameLoopActive() const { return s.loopActive; }
   uint64_t FramesRun() const { return framesRun_; }
   Sequence RunningSequence() const { return s.sequence; }

@@ -56,6 +56,10 @@ void Game::ResetGame() {
   s.tripEarnings = 0;
   s.tripNumber = 0;
   for (auto& item : s.inventory) item.count = 0;
+  // A shock goes on from one trip into the next of the same game, but a new
+  // game starts with the controls in the player's hands.
+  s.shockTime = 0;
+  s.shockFrame = 0;
 }
 
 void Game::QuitGame() {

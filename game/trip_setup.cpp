@@ -41,6 +41,9 @@ void Game::StartTrip() {
   s.harpoonX = kBoatW / 2.0f + s.boatX;
   s.harpoonY = s.boatY - 10 + kBoatH / 2.0f;
   s.chargeFuse = 0;
+  // Nor does an explosion of the last trip go on: its blast would catch
+  // (and pay) the new trip's fish, and it would fade over the banner.
+  s.blastTime = 0;
 
   s.rope.assign(8, RopePoint{});
   for (int i = 0; i < 8; ++i) {

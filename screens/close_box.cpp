@@ -7,7 +7,8 @@ bool Game::CloseWindow(WindowId id) {
   EventScope event(*this);
   if (quitRequested_) return false;
   const Window& w = ui[id];
-  if (!w.visible) return false;
+  // A window behind a modal one gets no close from the window system.
+  if (!w.visible || !ui.Reachable(id)) return false;
   switch (id) {
     case WindowId::splash:
     case WindowId::Form1:

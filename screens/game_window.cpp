@@ -14,10 +14,14 @@ void Game::ClickForm1(const std::string& control) {
     s.paused = true;
     HoldClock();
     ShowWindow(control == "Command1" ? WindowId::opts : WindowId::about, true);
-  } else if (control == "Command4") {
-    ShowMessage("Do you want to restart the game?", "Restart game", true, MsgAction::Restart);
-  } else if (control == "Command3") {
-    ShowMessage("Do you want to quit?", "QUIT GAME", true, MsgAction::Quit);
+  } else if (control == "Command4" || control == "Command3") {
+    // The question holds the game as long as it is open, the clock's second
+    // as a pause holds it: answered No, play goes on from where it stood.
+    HoldClock();
+    if (control == "Command4")
+      ShowMessage("Do you want to restart the game?", "Restart game", true, MsgAction::Restart);
+    else
+      ShowMessage("Do you want to quit?", "QUIT GAME", true, MsgAction::Quit);
   } else if (control.rfind("track(", 0) == 0) {
     JukeboxClick(TagNumber(control.substr(6)));
   }

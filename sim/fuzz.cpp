@@ -266,9 +266,7 @@ namespace {
 class Run {
  public:
   Run(uint64_t seed, const FuzzOptions& options, const Surfaces& surfaces)
-      : surfaces_(surfaces),
-        harness_(FuzzHarnessOptions(seed, options), surfaces_),
-        clock_(seed, options) {}
+      : surfaces_(surfaces), harness_(FuzzHarnessOptions(seed, options), surfaces_), clock_(seed, options) {}
 
   Game& game() { return harness_.game(); }
   const std::vector<uint64_t>& hashes() const { return hashes_; }
@@ -283,7 +281,7 @@ class Run {
     const FuzzSnapshot before = checking_ ? TakeSnapshot(g) : FuzzSnapshot{};
     switch (a.act) {
       case Act::Keys:
-        for (int k = 0; k < kKeyCount; ++k) harness_.keys().held[static_cast<size_t>(k)] = (a.value >> k) & 1;
+        for (int k = 0; k < kKeyCount; ++k) harness_.SetKey(static_cast<Key>(k), ((a.value >> k) & 1) != 0);
         break;
       case Act::Click: g.Click(a.window, a.control); break;
       case Act::Check: g.SetCheck(a.window, a.control, static_cast<int>(a.value)); break;

@@ -49,9 +49,18 @@ void Harness::Wait(uint32_t ms, std::ostream* trace) {
   tick_.now += left;
 }
 
+void Harness::SetKey(Key key, bool down) {
+  if (down)
+    keys_.keys.Press(key, game_->InPlay());
+  else
+    keys_.keys.Release(key);
+}
+
 bool Harness::Advance(uint32_t ms, std::ostream* trace) {
   tick_.now += ms;  // wraps like the real counter
+  keys_.keys.Follow(game_->InPlay());
   const bool ran = game_->Pump();
+  keys_.keys.Follow(game_->InPlay());
   if (ran || changes_) WriteTrace(trace, ran);
   return ran;
 }
@@ -71,10 +80,14 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
     const Window* w = g.ui.Find(window);
     if (!w || !w->Find(control)) throw ScriptError{c.line, "no control '" + control + "' on window " + window};
   };
-  auto refused = [&](const std::string& window, const std::string& control) {
-    const std::string what = c.verb + " " + c.args[0] + " refused: " + ReachName(g.ReachOf(window, control));
+  // A command a player could not make: stderr says why, and so does the trace.
+  auto refuse = [&](const std::string& why) {
+    const std::string what = c.verb + " " + c.args[0] + " refused: " + why;
     note(what);
     refusals_.push_back("line " + std::to_string(c.line) + ": " + what);
+  };
+  auto refused = [&](const std::string& window, const std::string& control) {
+    refuse(ReachName(g.ReachOf(window, control)));
   };
   // Commands the script reader passed; one made by hand must still be a verb.
   const VerbRow* row = FindVerb(c.verb);
@@ -89,7 +102,14 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
     case Verb::Hover:
       target(window, control);
       if (!control.empty()) known(window, control);
-      if (!g.Hover(window, control)) note("hover " + c.args[0] + " did nothing");
+      if (!g.Hover(window, control)) {
+        // Behind a modal window the mouse is refused as a click is.
+        const Window& w = *g.ui.Find(window);
+        if (w.visible && !g.ui.Reachable(static_cast<WindowId>(&w - &g.ui[WindowId::splash])))
+          refuse(ReachName(Reach::BehindModal));
+        else
+          note("hover " + c.args[0] + " did nothing");
+      }
       break;
     case Verb::Check:
       target(window, control);
@@ -102,12 +122,10 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
       // The window's close box, as the player clicks it.
       const Window& w = *g.ui.Find(c.args[0]);
       const auto id = static_cast<WindowId>(&w - &g.ui[WindowId::splash]);
-      if (!g.CloseWindow(id)) {
-        const std::string what = "close " + c.args[0] + " refused: " +
-                                 (w.visible ? "the window's way out is not open now" : "the window is not shown");
-        note(what);
-        refusals_.push_back("line " + std::to_string(c.line) + ": " + what);
-      }
+      if (!g.CloseWindow(id))
+        refuse(!w.visible            ? "the window is not shown"
+               : !g.ui.Reachable(id) ? ReachName(Reach::BehindModal)
+                                     : "the window's way out is not open now");
       break;
     }
     case Verb::Answer:
@@ -122,7 +140,7 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
       for (const auto& k : c.args) {
         Key key = Key::Left;
         KeyByName(k, key);
-        keys_.held[static_cast<size_t>(key)] = row->verb == Verb::Down;
+        SetKey(key, row->verb == Verb::Down);
       }
       break;
     case Verb::Press:
@@ -159,6 +177,8 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
         throw ScriptError{c.line, "dump: could not write " + c.args[0]};
       break;
   }
+  // A command that stopped play lets the keys go for the trip.
+  keys_.keys.Follow(g.InPlay());
 }
 
 void Harness::Run(const std::vector<Command>& script, std::ostream* trace, std::ostream& notes) {

@@ -13,6 +13,7 @@
 #include "audio/sound_output.h"
 #include "game/game.h"
 #include "game/trace.h"
+#include "platform/play_keys.h"
 #include "sim/script.h"
 
 namespace tw {
@@ -23,10 +24,13 @@ class FakeTick final : public TickSource {
   uint32_t Now() override { return now; }
 };
 
+// The script's hands on the keys. What the trip reads follows the rule of
+// PlayKeys, which the harness keeps up with the game after every command
+// and around every pass, as the real window keeps up with its focus.
 class FakeKeys final : public KeyState {
  public:
-  std::array<bool, kKeyCount> held{};
-  bool IsHeld(Key key) override { return held[static_cast<size_t>(key)]; }
+  PlayKeys keys;
+  bool IsHeld(Key key) override { return keys.Counts(key); }
 };
 
 struct HarnessOptions {
@@ -48,6 +52,8 @@ class Harness {
   FakeKeys& keys() { return keys_; }
   RecordingSoundOutput& sound() { return sound_; }
 
+  // A key goes down or up, as the player's hand moves.
+  void SetKey(Key key, bool down);
   // Runs commands until the end or until the game quits. Trace lines go to
   // `trace` (when given), notes to `notes`.
   void Run(const std::vector<Command>& script, std::ostream* trace, std::ostream& notes);

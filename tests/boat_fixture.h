@@ -35,9 +35,11 @@ class BoatTest : public GameTest {
   }
 
   void Hold(const std::vector<Key>& keys, bool held = true) {
-    for (Key k : keys) harness().keys().held[static_cast<size_t>(k)] = held;
+    for (Key k : keys) harness().SetKey(k, held);
   }
-  void ReleaseAll() { harness().keys().held.fill(false); }
+  void ReleaseAll() {
+    for (const KeyNameRow& row : kKeyNameRows) harness().SetKey(row.key, false);
+  }
 
   // Holds the keys for exactly one frame.
   void Tap(const std::vector<Key>& keys) {

@@ -336,6 +336,19 @@ TEST_F(FlowTest, APauseCostsNoClockTime) {
       {"P twice", [](Game& g) { g.KeyPress('p'); }, [](Game& g) { g.KeyPress('P'); }},
       {"OPTIONS and OK", [](Game& g) { g.Click("Form1", "Command1"); }, [](Game& g) { g.Click("opts", "Command2"); }},
       {"HELP and OK", [](Game& g) { g.Click("Form1", "Command2"); }, [](Game& g) { g.Click("about", "Command1"); }},
+      // The questions hold the trip as long as they are open; answered No,
+      // it goes on as from a pause.
+      {"RESTART and No", [](Game& g) { g.Click("Form1", "Command4"); }, [](Game& g) { g.AnswerMessage(Answer::No); }},
+      {"QUIT and No", [](Game& g) { g.Click("Form1", "Command3"); }, [](Game& g) { g.AnswerMessage(Answer::No); }},
+      {"QUIT and No during a pause, then P",
+       [](Game& g) {
+         g.KeyPress('p');
+         g.Click("Form1", "Command3");
+       },
+       [](Game& g) {
+         g.AnswerMessage(Answer::No);
+         g.KeyPress('p');
+       }},
   };
   NewGame();
   PastBanner();
@@ -377,6 +390,83 @@ TEST_F(FlowTest, ADialogOpenedDuringAPauseLeavesTheGamePausedAsTheScreenSays) {
     Frames(1);
     EXPECT_EQ(game().FramesRun(), frames + 1);
   }
+}
+
+TEST_F(FlowTest, AnExplosionEndsWithItsTrip) {
+  // A charge explodes and the trip gives way: RESTART in the frame gap
+  // before the blast, or the clock ending a won trip while the explosion
+  // still fades. The next trip starts with no explosion: nothing caught,
+  // nothing paid, nothing drawn over the banner.
+  struct Case {
+    const char* how;
+    bool blastFirst;  // the blast has caught what it could in the old trip
+    std::function<void()> next;
+  };
+  const Case cases[] = {
+      {"RESTART, Yes", false,
+       [this] {
+         game().Click("Form1", "Command4");
+         game().AnswerMessage(Answer::Yes);
+       }},
+      {"a won trip, GO FISHING", true,
+       [this] {
+         st().tripClock = 0;
+         st().tripEarnings = 500;
+         st().cashMessageTime = 0;
+         st().lastClockTick = tick().now - 1000;
+         Frames(1);
+         ASSERT_EQ(W(WindowId::splash).tag, "1");
+         game().Click("splash", "cmdquit");
+       }},
+  };
+  NewGame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    PastBanner();
+    for (Fish& f : st().fishPool) f = Fish{};
+    st().chargeFuse = 2;  // explodes in the next frame
+    st().chargeX = 300;
+    st().chargeDrop = 200;
+    Frames(1);
+    ASSERT_EQ(st().chargeFuse, 1);
+    ASSERT_EQ(st().blastTime, 24);
+    if (c.blastFirst) Frames(1);
+    c.next();
+    EXPECT_EQ(st().blastTime, 0);
+    // A creature right where the blast would reach.
+    Fish& f = st().fishPool[0];
+    f.x = static_cast<int16_t>(st().blastX + 77 - st().cellWidth[f.sheet] / 2);
+    f.y = static_cast<int16_t>(st().blastY + 77 - st().cellHeight[f.sheet] / 2);
+    Sounds();
+    Frames(30);
+    EXPECT_FALSE(st().fishPool[0].landed);
+    EXPECT_EQ(st().tripEarnings, 0);
+    EXPECT_FALSE(Has(Sounds(), "play cash.wav"));
+    game().Click("Form1", "Command4");
+    game().AnswerMessage(Answer::Yes);
+  }
+}
+
+TEST_F(FlowTest, RestartEndsAShockButTheNextTripOfAGameCarriesIt) {
+  NewGame();
+  PastBanner();
+  st().shockTime = 60;
+  st().shockFrame = 2;
+  game().Click("Form1", "Command4");
+  game().AnswerMessage(Answer::Yes);
+  EXPECT_EQ(st().shockTime, 0);
+  PastBanner();
+  harness().SetKey(Key::Right, true);
+  Frames(1);
+  EXPECT_LT(st().harpoonAngle, 0);  // the player has the controls at once
+  harness().SetKey(Key::Right, false);
+
+  // Between the trips of one game the shock goes on where it stopped.
+  FinishTrip(500);
+  ASSERT_EQ(W(WindowId::splash).tag, "1");
+  st().shockTime = 60;
+  game().Click("splash", "cmdquit");
+  EXPECT_EQ(st().shockTime, 60);
 }
 
 TEST_F(FlowTest, SoundInitialisationFailureShowsTheErrorAndEnds) {

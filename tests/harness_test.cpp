@@ -97,6 +97,105 @@ TEST_F(HarnessTest, CloseClicksAWindowsCloseBox) {
   EXPECT_TRUE(game().QuitRequested());
 }
 
+TEST_F(HarnessTest, CloseBoxAndHoverBehindAModalWindowAreRefused) {
+  // The window system gives a window behind a modal one neither its close
+  // box nor the mouse passing over it; the game and the harness agree.
+  struct Case {
+    const char* line;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"close Form2", "line 1: close Form2 refused: its window is behind a modal window"},
+      {"hover Form2.item(3)", "line 1: hover Form2.item(3) refused: its window is behind a modal window"},
+      {"hover Form2", "line 1: hover Form2 refused: its window is behind a modal window"},
+  };
+  Run("click splash.cmdnew\nframes 60\nset tripClock 2\nset tripEarnings 200\nframes 130\nclick splash.cmdnew\n"
+      "hover Form2.item(5)\nclick Form2.item(4)\n");
+  ASSERT_TRUE(W(WindowId::Form3).visible);
+  const std::string label = W(WindowId::Form2).Find("Label1")->caption;
+  ASSERT_FALSE(label.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    notes.str("");
+    trace.str("");
+    Run(std::string(c.line) + "\nsnapshot\n");
+    EXPECT_FALSE(game().QuitRequested());
+    EXPECT_EQ(W(WindowId::Form2).Find("Label1")->caption, label);
+    EXPECT_NE(notes.str().find(c.why), std::string::npos) << notes.str();
+    EXPECT_NE(trace.str().find(std::string("\"refused\":[\"") + c.why), std::string::npos);
+  }
+  EXPECT_FALSE(game().CloseWindow(WindowId::Form2));
+  EXPECT_FALSE(game().Hover("Form2", "item(3)"));
+
+  // HELP in front of a trip: the game window's close box does nothing.
+  Run("click Form3.Command2\nclick Form2.Command2\nframes 60\nclick Form1.Command2\nclose Form1\n");
+  EXPECT_FALSE(game().QuitRequested());
+  EXPECT_NE(notes.str().find("close Form1 refused: its window is behind a modal window"), std::string::npos);
+  // Once the dialog is gone, the close box ends the program again.
+  Run("click about.Command1\nclose Form1\n");
+  EXPECT_TRUE(game().QuitRequested());
+}
+
+TEST_F(HarnessTest, AKeyHeldThroughAStopOfPlayCountsOnlyOncePressedAgain) {
+  // Up without the Harpoon Returner does nothing, so the key value the trip
+  // reads shows plainly whether the key counts. Each way play stops and
+  // goes on, with the key held into the stop or pressed during it.
+  struct Case {
+    const char* how;
+    const char* stop;  // the key goes down before this
+    const char* on;    // ... or between this and the stop
+  };
+  const Case cases[] = {
+      {"P and P", "press p\nframes 3\n", "press p\nframes 2\n"},
+      {"OPTIONS", "click Form1.Command1\nframes 3\n", "click opts.Command2\nframes 2\n"},
+      {"HELP", "click Form1.Command2\nframes 3\n", "click about.Command1\nframes 2\n"},
+      {"RESTART, No", "click Form1.Command4\nframes 3\n", "answer no\nframes 2\n"},
+      {"QUIT, No", "click Form1.Command3\nframes 3\n", "answer no\nframes 2\n"},
+      {"RESTART, Yes", "click Form1.Command4\nframes 3\n", "answer yes\nframes 60\n"},
+      {"WELL DONE, GO FISHING", "set tripClock 0\nset tripEarnings 500\nframes 45\n",
+       "click splash.cmdquit\nframes 60\n"},
+      {"the shop", "set tripClock 0\nset tripEarnings 500\nframes 45\nclick splash.cmdnew\n",
+       "click Form2.Command2\nframes 60\n"},
+      {"GAME OVER, PLAY AGAIN", "set tripClock 0\nset tripEarnings 0\nframes 45\n", "click splash.cmdnew\nframes 60\n"},
+  };
+  for (const bool heldInto : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.how) + (heldInto ? ", held into it" : ", pressed during it"));
+      Surfaces surfaces = LoadedSurfaces();
+      Harness h(DefaultOptions(), surfaces);
+      auto run = [&](const std::string& text) {
+        std::istringstream in(text);
+        std::vector<Command> commands;
+        ScriptError error;
+        ASSERT_TRUE(ParseScript(in, commands, error)) << error.line << ": " << error.reason;
+        for (const Command& command : commands) h.Execute(command, nullptr, notes);
+      };
+      run("click splash.cmdnew\nframes 60\n");
+      run(heldInto ? std::string("down up\nframes 2\n") + c.stop : std::string(c.stop) + "down up\n");
+      if (heldInto) {
+        EXPECT_EQ(h.game().s.keyUp, KeyStateValue(true));
+      }
+      run(c.on);
+      ASSERT_TRUE(h.game().s.inputEnabled);
+      EXPECT_EQ(h.game().s.keyUp, KeyStateValue(false));
+      run("down up\nframes 2\n");  // still down: no new press
+      EXPECT_EQ(h.game().s.keyUp, KeyStateValue(false));
+      run("up up\ndown up\nframes 2\n");
+      EXPECT_EQ(h.game().s.keyUp, KeyStateValue(true));
+    }
+  }
+}
+
+TEST_F(HarnessTest, SpaceHeldThroughWellDoneDoesNotFireInTheNextTrip) {
+  Run("click splash.cmdnew\nframes 60\nset tripClock 0\nset tripEarnings 500\ndown space\nframes 45\n");
+  ASSERT_EQ(W(WindowId::splash).tag, "1");
+  Run("click splash.cmdquit\nframes 80\n");
+  EXPECT_EQ(st().tripNumber, 2);
+  EXPECT_EQ(st().harpoonState, HarpoonState::Idle);
+  Run("up space\ndown space\nframes 1\n");
+  EXPECT_EQ(st().harpoonState, HarpoonState::Descending);
+}
+
 TEST_F(HarnessTest, TheEndingCannotBeRestartedThroughTheOptions) {
   NewGame();
   st().tripNumber = 19;

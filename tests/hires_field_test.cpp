@@ -107,8 +107,8 @@ class SameTrip : public HiResFieldTest {
   void TestBody() override {}
   Surfaces& Drawn() { return g(); }
   void Frame(int i) {
-    harness().keys().held[static_cast<size_t>(Key::Space)] = i == 3;
-    harness().keys().held[static_cast<size_t>(Key::Z)] = i > 5;
+    harness().SetKey(Key::Space, i == 3);
+    harness().SetKey(Key::Z, i > 5);
     Frames(1);
   }
 };
@@ -237,8 +237,8 @@ TEST_F(HiResFieldTest, FrameAfterFrameIsTheFrameDrawnAfresh) {
     SCOPED_TRACE(scale);
     large.SetScale(scale);
     for (int i = 1; i <= 24; ++i) {
-      harness().keys().held[static_cast<size_t>(Key::Space)] = i % 12 == 1;
-      harness().keys().held[static_cast<size_t>(Key::Z)] = i < 10;
+      harness().SetKey(Key::Space, i % 12 == 1);
+      harness().SetKey(Key::Z, i < 10);
       Frames(1);
       if (i != 5) large.Damage();
       if (i % 12 != 0) continue;
@@ -301,7 +301,7 @@ TEST_F(HiResFieldTest, EveryChangedPixelIsInTheDamage) {
   HiResField large(g());
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
-    harness().keys().held[static_cast<size_t>(Key::X)] = i < 6;
+    harness().SetKey(Key::X, i < 6);
     const QImage before = g().bbuffer.img.copy();
     Frames(1);
     const std::vector<QRect> damage = large.Damage();
@@ -338,8 +338,8 @@ TEST_F(HiResFieldTest, OnlyWhatChangedIsDamagedAndAMissedFrameDamagesAll) {
     large.SetScale(scale);
     large.Damage();
     for (int i = 0; i < 16; ++i) {
-      harness().keys().held[static_cast<size_t>(Key::Space)] = i == 0;
-      harness().keys().held[static_cast<size_t>(Key::Z)] = i < 8;
+      harness().SetKey(Key::Space, i == 0);
+      harness().SetKey(Key::Z, i < 8);
       const QImage before = large.Field().copy();
       Frames(1);
       const std::vector<QRect> damage = large.Damage();
