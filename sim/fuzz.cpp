@@ -361,6 +361,15 @@ bool AllNumbersFinite(const std::string& line, std::string& where) {
         if (i < line.size()) text += line[i];
       }
       lastString = text;
+      // A string that is not a key stands where a value does: the writer's
+      // word for a number gone wrong is a fault, any other text is not.
+      size_t next = i + 1;
+      while (next < line.size() && line[next] == ' ') ++next;
+      const bool key = next < line.size() && line[next] == ':';
+      if (!key && (text == "NaN" || text == "Infinity" || text == "-Infinity")) {
+        where = lastKey + " = " + text;
+        return false;
+      }
       continue;
     }
     if (c == ':') lastKey = lastString;

@@ -35,8 +35,10 @@ enum class FuzzStep { Pump, Event, Purchase, Shortcut };
 // invariant holds, otherwise what broke.
 std::string CheckStep(Game& g, const FuzzSnapshot& before, FuzzStep kind);
 
-// Every number in a trace line is finite: a float gone NaN or infinite is
-// written as a bare word (nan, inf). On failure `where` names the field.
+// Every number in a trace line is finite. The trace writes a float gone NaN
+// or infinite as the string "NaN", "Infinity" or "-Infinity" where its number
+// belongs (and a hand-made line may hold a bare nan or inf): either fails, and
+// `where` names the field.
 bool AllNumbersFinite(const std::string& line, std::string& where);
 
 // ----- the driver -----

@@ -1,9 +1,11 @@
 // The fuzz driver's invariants must catch what they claim to: each case
 // breaks (or legitimately changes) one thing in a running trip and expects
 // the check to name it (or to stay quiet).
+#include <cmath>
 #include <functional>
 #include <set>
 
+#include "game/trace.h"
 #include "sim/fuzz.h"
 #include "tests/fixture.h"
 
@@ -119,12 +121,39 @@ TEST(FuzzTraceNumbers, OnlyFiniteNumbersPass) {
       {R"({"name":"nan and inf in a text","x":0})", true, ""},
       {R"({"boatX":nan,"y":1})", false, "boatX = nan"},
       {R"({"rope":[{"x":1},{"x":-inf}]})", false, "x = inf"},
+      {R"({"caption":"NaN","NaN":0})", false, "caption = NaN"},  // the writer's word is never a text of the game
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::string where;
     EXPECT_EQ(AllNumbersFinite(c.line, where), c.finite);
     EXPECT_EQ(where, c.where);
+  }
+}
+
+// As the trace itself writes them: a float gone wrong anywhere in the state,
+// a field of its own or one inside a pool, is caught and named.
+TEST_F(FuzzChecksTest, TheTraceWritersNonFiniteNumbersAreCaught) {
+  NewGame();
+  std::string where;
+  ASSERT_TRUE(AllNumbersFinite(TraceLine(game(), 1, 0, {}, {}), where)) << where;
+  struct Case {
+    const char* name;
+    std::function<void(GameState&)> spoil;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"NaN", [](GameState& s) { s.chargeAngle = std::nanf(""); }, "chargeAngle = NaN"},
+      {"infinity in a pool", [](GameState& s) { s.bubbles.at(0).x = INFINITY; }, "x = Infinity"},
+      {"minus infinity", [](GameState& s) { s.boatSpeed = -INFINITY; }, "boatSpeed = -Infinity"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GameState kept = game().s;
+    c.spoil(game().s);
+    EXPECT_FALSE(AllNumbersFinite(TraceLine(game(), 1, 0, {}, {}), where));
+    EXPECT_EQ(where, c.where);
+    game().s = kept;
   }
 }
 
