@@ -106,6 +106,9 @@ void GameHost::AfterEvent() {
     EndProgram();
     return;
   }
+  // Play stopped (a pause, a dialog, the trip's end): every key is let go
+  // for the trip, and one still held counts again only once pressed again.
+  if (!game_->InPlay()) keys_.ReleaseAll();
   SyncViews();
   const int delay = game_->NextWakeDelay();
   if (delay >= 0) {
@@ -354,7 +357,9 @@ bool GameHost::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       // The game's keys belong to the game, never to a focused button.
-      return keys_.Handle(*key, pressed);
+      // A key counts for the trip only from a press made while the trip is
+      // played (the harness keeps the same rule, platform/play_keys.h).
+      return keys_.Handle(*key, pressed && game_->InPlay());
     }
     case QEvent::ApplicationStateChange:
       keys_.ReleaseAll();

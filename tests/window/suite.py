@@ -1169,6 +1169,19 @@ def scenario_crossings_lost(screen, binary, outdir):
 def paused_cells(game):
     """The trip paused: full screen and back, another program and back, and
     the game window's close box behind OPTIONS leave it paused and working."""
+    # A key held through a pause counts again only once it is pressed again.
+    x_key = game.d.keysym_to_keycode(XK.string_to_keysym("x"))
+    xtest.fake_input(game.d, X.KeyPress, x_key)
+    game.d.sync()
+    time.sleep(0.4)
+    game.key("p", settle=0.3)
+    game.key("p", settle=0.3)
+    x0 = boat_x(game)
+    time.sleep(0.8)
+    x1 = boat_x(game)
+    xtest.fake_input(game.d, X.KeyRelease, x_key)
+    game.d.sync()
+    check(abs(x1 - x0) < 2, "X held through a pause moved the boat after it (%.0f -> %.0f)" % (x0, x1))
     game.key("p", settle=0.3)
     check(wait_until(lambda: paused_shown(game), 3), "P did not pause the trip")
     for keys in (["F11"], ["Alt_L", "Return"]):
