@@ -37,6 +37,27 @@ class HarnessTest : public GameTest {
   std::ostringstream trace, notes;
 };
 
+struct LineCase {
+  const char* line;
+  bool ok;
+};
+
+// Each line as a script's second line (after a harmless first): taken, or
+// refused as line 2 with a reason that says `why`.
+void ExpectSecondLines(const std::vector<LineCase>& cases, const std::string& why = "") {
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::istringstream in(std::string("frames 1\n") + c.line + "\n");
+    std::vector<Command> commands;
+    ScriptError error;
+    EXPECT_EQ(ParseScript(in, commands, error), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(error.line, 2);
+      EXPECT_NE(error.reason.find(why), std::string::npos) << error.reason;
+    }
+  }
+}
+
 TEST_F(HarnessTest, NamesTheLayoutsNeverMadeAreErrorsAndAddNothing) {
   const char* const scripts[] = {"check opts.bogus 1", "click Form1.bogus", "hover Form2.item(17)", "click splash.x"};
   for (const char* line : scripts) {
@@ -227,23 +248,15 @@ TEST_F(HarnessTest, AWaitRunsEveryFrameDueWithinIt) {
 }
 
 TEST_F(HarnessTest, GiveTakesOnlyCountsAPlayerCanOwnAndShowsThemAtOnce) {
-  struct Case {
-    const char* line;
-    bool ok;
-  };
-  const Case cases[] = {{"give 9 1", true},  {"give 9 5", false},  {"give 9 6", false},
-                        {"give 0 2", false}, {"give 8 3", true},   {"give 8 4", false},
-                        {"give 16 0", true}, {"give 17 1", false}, {"give 3 -1", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    std::istringstream in(std::string("frames 1\n") + c.line + "\n");
-    std::vector<Command> commands;
-    ScriptError error;
-    EXPECT_EQ(ParseScript(in, commands, error), c.ok);
-    if (!c.ok) {
-      EXPECT_EQ(error.line, 2);
-    }
-  }
+  ExpectSecondLines({{"give 9 1", true},
+                     {"give 9 5", false},
+                     {"give 9 6", false},
+                     {"give 0 2", false},
+                     {"give 8 3", true},
+                     {"give 8 4", false},
+                     {"give 16 0", true},
+                     {"give 17 1", false},
+                     {"give 3 -1", false}});
   Run("click splash.cmdnew\ngive 8 2\ngive 10 1\n");
   EXPECT_EQ(W(WindowId::Form1).Find("List1")->lines,
             (std::vector<std::string>{"Depth Charge x 2", "Harpoon Returner"}));
@@ -260,31 +273,17 @@ TEST_F(HarnessTest, SetTakesOnlyWhatAPlayersGameCanReach) {
   std::sort(ranged.begin(), ranged.end());
   EXPECT_EQ(ranged, numbers);
 
-  struct Case {
-    const char* line;
-    bool ok;
-  };
-  const Case cases[] = {
-      {"set boatX 2147483647", false},  // a frame of two billion rope pixels
-      {"set reelDivisor -1", false},    // a reel that never turns: NaN positions
-      {"set harpoonSpeed -1", false},   // the same
-      {"set money 2147483647", false},  // overflows when the trip is paid
-      {"set tripClock -5", false},      // a clock no trip shows
-      {"set money 90000", true},        // the shortcuts the golden replays take
-      {"set tripEarnings 9000", true}, {"set clamCount 252", true},
-      {"set tripNumber 19", true},     {"set reelDivisor 4", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    std::istringstream in(std::string("frames 1\n") + c.line + "\n");
-    std::vector<Command> commands;
-    ScriptError error;
-    EXPECT_EQ(ParseScript(in, commands, error), c.ok);
-    if (!c.ok) {
-      EXPECT_EQ(error.line, 2);
-      EXPECT_NE(error.reason.find("outside what a game can reach"), std::string::npos) << error.reason;
-    }
-  }
+  ExpectSecondLines({{"set boatX 2147483647", false},  // a frame of two billion rope pixels
+                     {"set reelDivisor -1", false},    // a reel that never turns: NaN positions
+                     {"set harpoonSpeed -1", false},   // the same
+                     {"set money 2147483647", false},  // overflows when the trip is paid
+                     {"set tripClock -5", false},      // a clock no trip shows
+                     {"set money 90000", true},        // the shortcuts the golden replays take
+                     {"set tripEarnings 9000", true},
+                     {"set clamCount 252", true},
+                     {"set tripNumber 19", true},
+                     {"set reelDivisor 4", true}},
+                    "outside what a game can reach");
 }
 
 TEST_F(HarnessTest, EveryEndOfEveryRangeKeepsTheGamePlayable) {

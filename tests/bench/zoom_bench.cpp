@@ -118,13 +118,19 @@ void MessageFrame(benchmark::State& state) { TimeFrames(state, Trip().writing); 
 
 // Changing the zoom: every picture of the field drawn afresh at the new size
 // and the frame on screen drawn again.
-void NewScale(benchmark::State& state) {
+// The large field back at 1x with the busy trip's frame drawn on it.
+tw::HiResField& AtOneWithABusyFrame() {
   BusyTrip& trip = Trip();
   tw::HiResField& large = Large();
   large.SetScale(1);
   trip.harness->game().s = trip.start.s;
   trip.harness->tick().now = trip.start.tick;
   trip.harness->Advance(25, nullptr);
+  return large;
+}
+
+void NewScale(benchmark::State& state) {
+  tw::HiResField& large = AtOneWithABusyFrame();
   const double scale = static_cast<double>(state.range(0)) / 2;
   for (auto _ : state) {
     large.SetScale(scale);
@@ -138,12 +144,7 @@ void NewScale(benchmark::State& state) {
 // other threads, untimed), the field moves to them and draws the frame on
 // screen afresh.
 void TakeUpScale(benchmark::State& state) {
-  BusyTrip& trip = Trip();
-  tw::HiResField& large = Large();
-  large.SetScale(1);
-  trip.harness->game().s = trip.start.s;
-  trip.harness->tick().now = trip.start.tick;
-  trip.harness->Advance(25, nullptr);
+  tw::HiResField& large = AtOneWithABusyFrame();
   const double scale = static_cast<double>(state.range(0)) / 8;
   for (auto _ : state) {
     state.PauseTiming();

@@ -27,6 +27,7 @@ Screenshots of each scenario are written to OUTDIR. The system python is used
 on purpose: it is the one that sees Debian's python3-xlib.
 """
 
+import contextlib
 import math
 import os
 import struct
@@ -1133,13 +1134,20 @@ def size_cells(game):
         print("    %-40s ok" % what)
 
 
-def scenario_crossings_lost(screen, binary, outdir):
-    pad = Pad(outdir, "crossings_lost")
-    with Game(screen, binary, outdir, "crossings_lost", extra_env=pad.env()) as game:
+@contextlib.contextmanager
+def crossing_game(screen, binary, outdir, name, speed=1, wait=2.5):
+    """A new game with a pad plugged in, `wait` seconds into its first trip."""
+    pad = Pad(outdir, name)
+    with Game(screen, binary, outdir, name, speed=speed, extra_env=pad.env()) as game:
         pad.game = game
         new_game(game)
         pad.send("plug")
-        time.sleep(2.5)  # past the opening banner
+        time.sleep(wait)  # past the opening banner
+        yield game, pad
+
+
+def scenario_crossings_lost(screen, binary, outdir):
+    with crossing_game(screen, binary, outdir, "crossings_lost") as (game, pad):
         leaving_cells(game)
         size_cells(game)
         paused_cells(game)
@@ -1208,12 +1216,7 @@ def paused_cells(game):
 
 
 def scenario_crossings_ending(screen, binary, outdir):
-    pad = Pad(outdir, "crossings_ending")
-    with Game(screen, binary, outdir, "crossings_ending", speed=4, extra_env=pad.env()) as game:
-        pad.game = game
-        new_game(game)
-        pad.send("plug")
-        time.sleep(1.0)
+    with crossing_game(screen, binary, outdir, "crossings_ending", speed=4, wait=1.0) as (game, pad):
         # The last trip won with A hammered from the trip's end through WELL
         # DONE and the whole ending: PLAY AGAIN, when it comes back, is not pressed.
         game.key("F10")
@@ -1232,12 +1235,7 @@ def scenario_crossings_ending(screen, binary, outdir):
 
 
 def scenario_crossings_won(screen, binary, outdir):
-    pad = Pad(outdir, "crossings_won")
-    with Game(screen, binary, outdir, "crossings_won", extra_env=pad.env()) as game:
-        pad.game = game
-        new_game(game)
-        pad.send("plug")
-        time.sleep(2.5)
+    with crossing_game(screen, binary, outdir, "crossings_won") as (game, pad):
         # A trip won while the player hammers A: the intermission stays up.
         game.key("F9")
         check(hammer(pad, "a", 15, until=lambda: "splash" in game.shown_names()),
