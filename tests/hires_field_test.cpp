@@ -200,9 +200,9 @@ TEST_F(HiResFieldTest, AScaleAskedForComesWholeAndEndsAtTheLastAsked) {
     EXPECT_EQ(large.Scale(), c.from);
     EXPECT_EQ(large.Shown(), before) << "the frame on show, whole";
     // The game draws on; the field it shows goes on with it.
-    harness().keys().held[static_cast<size_t>(Key::Z)] = true;
+    harness().SetKey(Key::Z, true);
     Frames(3);
-    harness().keys().held[static_cast<size_t>(Key::Z)] = false;
+    harness().SetKey(Key::Z, false);
     EXPECT_EQ(large.Shown().size(), before.size());
     EXPECT_NE(large.Shown(), before) << "the frames go by";
     if (c.from == 1) {
