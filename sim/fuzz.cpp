@@ -367,7 +367,9 @@ bool AllNumbersFinite(const std::string& line, std::string& where) {
       while (next < line.size() && line[next] == ' ') ++next;
       const bool key = next < line.size() && line[next] == ':';
       if (!key && (text == "NaN" || text == "Infinity" || text == "-Infinity")) {
-        where = lastKey + " = " + text;
+        where = lastKey;
+        where += " = ";
+        where += text;
         return false;
       }
       continue;
