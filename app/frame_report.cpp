@@ -1,7 +1,6 @@
 #include "app/frame_report.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,18 +15,6 @@ namespace {
 constexpr qint64 kReadingMs = 1000;
 // Nor longer than this, sharp or not.
 constexpr qint64 kLongestReadingMs = 15000;
-
-// The zoom and full screen keys, by name; empty for any other key.
-QString SizeKey(const QKeyEvent& key) {
-  const bool ctrl = key.modifiers() & Qt::ControlModifier;
-  const bool alt = key.modifiers() & Qt::AltModifier;
-  const int k = key.key();
-  if (k == Qt::Key_F11) return QStringLiteral("F11");
-  if (alt && (k == Qt::Key_Return || k == Qt::Key_Enter)) return QStringLiteral("Alt+Enter");
-  if (ctrl && (k == Qt::Key_Equal || k == Qt::Key_Plus)) return QStringLiteral("Ctrl+=");
-  if (ctrl && (k == Qt::Key_Minus || k == Qt::Key_Underscore)) return QStringLiteral("Ctrl+-");
-  return {};
-}
 
 }  // namespace
 
@@ -46,19 +33,6 @@ FrameReport::FrameReport() : QObject(qApp) {
     const qint64 gone = clock_.elapsed() - at_;
     if ((gone >= kReadingMs && (sharp_ >= 0 || frames_ == 0)) || gone >= kLongestReadingMs) End();
   });
-  qApp->installEventFilter(this);
-}
-
-bool FrameReport::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    // The game takes these keys where they first arrive: they come by once.
-    if (!key->isAutoRepeat()) {
-      const QString name = SizeKey(*key);
-      if (!name.isEmpty()) Begin(name);
-    }
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 void FrameReport::Begin(const QString& key) {

@@ -1,11 +1,11 @@
 // A test switch (TIDEWAKE_REPORT_FRAMES=1): how long the game window goes
 // without a new frame when its size changes. Each zoom or full screen key
-// starts a reading; the play field reports every paint. On stderr, per key:
-// how long the key itself took, when the first frame came, when the field
-// was first drawn at its own scale (before that the window may show a
-// smaller frame scaled up), and the longest wait between two frames, the
-// key's own wait included. A report, not a check: the figures depend on
-// the machine and what else runs on it.
+// starts a reading (the key handling says so); the play field reports every
+// paint. On stderr, per key: how long the key itself took, when the first
+// frame came, when the field was first drawn at its own scale (before that
+// the window may show a smaller frame scaled up), and the longest wait
+// between two frames, the key's own wait included. A report, not a check:
+// the figures depend on the machine and what else runs on it.
 #pragma once
 
 #include <QElapsedTimer>
@@ -17,9 +17,11 @@ namespace tw {
 
 class FrameReport final : public QObject {
  public:
-  // The report when the switch is on, else nullptr. Made at the first ask,
-  // after the game's own key handling, so it sees the keys first.
+  // The report when the switch is on, else nullptr.
   static FrameReport* Get();
+
+  // A zoom or full screen key, by name, is about to be handled: a reading starts.
+  void Begin(const QString& key);
 
   // The play field has painted a frame; `sharp`: drawn at the window's own
   // scale.
@@ -27,12 +29,8 @@ class FrameReport final : public QObject {
   // A picture of the other windows drawn afresh at a new size.
   void PictureDrawn(const std::string& name, double scale, qint64 ms);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   FrameReport();
-  void Begin(const QString& key);
   void End();
 
   QElapsedTimer clock_;

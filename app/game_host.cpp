@@ -161,11 +161,7 @@ void GameHost::Restack() {
 }
 
 void GameHost::PauseForLeaving() {
-  if (ending_) return;
-  const auto& order = game_->ui.Order();
-  const bool running = !order.empty() && order.front() == WindowId::Form1 && game_->FrameLoopActive() &&
-                       !game_->s.paused && game_->RunningSequence() == Sequence::None;
-  if (running) KeyPress('p');
+  if (!ending_ && game_->InPlay()) KeyPress('p');
 }
 
 void GameHost::Click(WindowId window, const std::string& control) {
@@ -300,6 +296,8 @@ bool GameHost::ZoomKey(const QKeyEvent& key) {
   // Letting go of Enter still reaches the game, so its Enter is never left held.
   if (!pressed) return !enter;
   if (key.isAutoRepeat()) return true;
+  if (FrameReport* report = FrameReport::Get())
+    report->Begin(QString::fromLatin1(zoomIn ? "Ctrl+=" : zoomOut ? "Ctrl+-" : k == Qt::Key_F11 ? "F11" : "Alt+Enter"));
   if (zoomIn || zoomOut) StepZoom(zoomIn ? 1 : -1);
   WindowView* form1 = views_[static_cast<size_t>(WindowId::Form1)].get();
   if (full && form1 && game_->ui[WindowId::Form1].visible) {

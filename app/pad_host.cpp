@@ -58,10 +58,7 @@ void PadHost::Stop() {
 }
 
 bool PadHost::InPlay() const {
-  const Game& game = host_.game();
-  const auto& order = game.ui.Order();
-  return !order.empty() && order.front() == WindowId::Form1 && game.FrameLoopActive() && !game.s.paused &&
-         game.RunningSequence() == Sequence::None && QApplication::activeWindow() == host_.View(WindowId::Form1);
+  return host_.game().InPlay() && QApplication::activeWindow() == host_.View(WindowId::Form1);
 }
 
 bool PadHost::Navigable(WindowId front) const {
