@@ -434,20 +434,23 @@ def press_game_keys(game, expect):
           "game keys changed the windows: expected %s, saw %s" % (sorted(expect), sorted(game.shown_names())))
 
 
+def trip_clock(game):
+    """The pixels of the trip clock, wherever the game window shows it (zoomed or in full screen)."""
+    return game.grab_rect("Form1", form1_rect(game, FORM1["Label7"])).data
+
+
 def clock_moves(game, seconds=1.6):
     """Whether the trip clock shows another second within `seconds` (and a
     grace period, so a busy machine is not taken for a stopped clock)."""
-    label = to_screen(FORM1["Label7"], game.zoom)
-    a = game.grab_rect("Form1", label).data
-    return bool(wait_until(lambda: game.grab_rect("Form1", label).data != a, seconds + 2.0, step=0.2))
+    a = trip_clock(game)
+    return bool(wait_until(lambda: trip_clock(game) != a, seconds + 2.0, step=0.2))
 
 
 def clock_stands(game, seconds=1.3):
     """Whether the trip clock shows the same second for all of `seconds`."""
-    label = to_screen(FORM1["Label7"], game.zoom)
-    a = game.grab_rect("Form1", label).data
+    a = trip_clock(game)
     time.sleep(seconds)
-    return game.grab_rect("Form1", label).data == a
+    return trip_clock(game) == a
 
 
 # ----------------------------------------------------------------- scenarios
@@ -1000,21 +1003,6 @@ def paused_shown(game):
     return game.count("Form1", form1_rect(game, FORM1["Label8"]), yellowish) > 150 * z * z
 
 
-def trip_clock(game):
-    return game.grab_rect("Form1", form1_rect(game, FORM1["Label7"])).data
-
-
-def trip_clock_stands(game, seconds=1.3):
-    a = trip_clock(game)
-    time.sleep(seconds)
-    return trip_clock(game) == a
-
-
-def trip_clock_moves(game, seconds=1.6):
-    a = trip_clock(game)
-    return bool(wait_until(lambda: trip_clock(game) != a, seconds + 2.0, step=0.2))
-
-
 def hammer(pad, button, seconds, until=None):
     """A couch player tapping a button every 150 ms; stops early once `until` holds."""
     end = time.monotonic() + seconds
@@ -1045,17 +1033,17 @@ def restore(game, win):
 
 def leaving_cells(game):
     """The player leaves a running trip: it pauses as P pauses it and waits for P, Start or Escape."""
-    check(trip_clock_moves(game), "the trip clock does not run")
+    check(clock_moves(game), "the trip clock does not run")
     other = OtherProgram(game.screen)
     check(wait_until(lambda: paused_shown(game), 3), "the trip did not pause when another program took the focus")
-    check(trip_clock_stands(game), "the clock runs while the player is in another program")
+    check(clock_stands(game), "the clock runs while the player is in another program")
     other.close()
     form1_click(game, FORM1["play"], settle=0.5)  # back to the game
-    check(paused_shown(game) and trip_clock_stands(game, 1.0), "coming back to the game resumed the trip by itself")
+    check(paused_shown(game) and clock_stands(game, 1.0), "coming back to the game resumed the trip by itself")
     game.key("Escape", settle=0.3)
-    check(wait_until(lambda: not paused_shown(game), 3) and trip_clock_moves(game), "Escape did not resume the trip")
+    check(wait_until(lambda: not paused_shown(game), 3) and clock_moves(game), "Escape did not resume the trip")
     game.key("Escape", settle=0.3)
-    check(wait_until(lambda: paused_shown(game), 3) and trip_clock_stands(game), "Escape did not pause the trip")
+    check(wait_until(lambda: paused_shown(game), 3) and clock_stands(game), "Escape did not pause the trip")
     game.key("Escape", settle=0.3)
     check(wait_until(lambda: not paused_shown(game), 3), "Escape did not resume the trip a second time")
     if game.screen.wm:
@@ -1065,9 +1053,9 @@ def leaving_cells(game):
         time.sleep(1.5)
         restore(game, client)
         game.wait_shown({"Form1"})
-        check(paused_shown(game) and trip_clock_stands(game), "minimised, the trip did not pause (or resumed on its own)")
+        check(paused_shown(game) and clock_stands(game), "minimised, the trip did not pause (or resumed on its own)")
         game.key("p", settle=0.3)
-        check(wait_until(lambda: not paused_shown(game), 3) and trip_clock_moves(game), "P did not resume after minimising")
+        check(wait_until(lambda: not paused_shown(game), 3) and clock_moves(game), "P did not resume after minimising")
 
 
 # The windows that come up over a running trip: the button that brings each
@@ -1130,7 +1118,7 @@ def size_cells(game):
         set_full_screen(game, False)
         game.zoom = read_zoom(game, "Form1")
         check(game.zoom == 1, "%s: the game window did not come back to 1x" % what)
-        check(not paused_shown(game) and trip_clock_moves(game), "%s: the trip does not go on" % what)
+        check(not paused_shown(game) and clock_moves(game), "%s: the trip does not go on" % what)
         print("    %-40s ok" % what)
 
 
@@ -1168,7 +1156,7 @@ def scenario_crossings_lost(screen, binary, outdir):
         set_full_screen(game, True)
         front_survives(game, "splash", "Form1", SPLASH["cmdnew"], "GAME OVER, F11")
         game.shot("play-again-full-screen", "Form1")
-        check(trip_clock_moves(game, 4), "PLAY AGAIN in full screen did not start a trip")
+        check(clock_moves(game, 4), "PLAY AGAIN in full screen did not start a trip")
         set_full_screen(game, False)
         game.close_box("Form1", settle=0)
         game.expect_exit(1.0, 0, "closing the game window")
@@ -1194,14 +1182,14 @@ def paused_cells(game):
     check(wait_until(lambda: paused_shown(game), 3), "P did not pause the trip")
     for keys in (["F11"], ["Alt_L", "Return"]):
         game.chord(keys, settle=0.5)
-        check(wait_until(lambda: paused_shown(game), 10, step=0.25) and trip_clock_stands(game),
+        check(wait_until(lambda: paused_shown(game), 10, step=0.25) and clock_stands(game),
               "paused, %s: PAUSED is not shown or the clock runs" % "+".join(keys))
     set_full_screen(game, False)
     other = OtherProgram(game.screen)
     time.sleep(0.8)
     other.close()
     form1_click(game, FORM1["play"], settle=0.5)
-    check(paused_shown(game) and trip_clock_stands(game), "paused, the player came back from another program: the trip runs")
+    check(paused_shown(game) and clock_stands(game), "paused, the player came back from another program: the trip runs")
     # Behind OPTIONS the game window takes no close: the program lives and OPTIONS works.
     form1_click(game, FORM1["Command1"])
     game.wait_shown({"Form1", "opts"})
@@ -1211,7 +1199,7 @@ def paused_cells(game):
     # OK let the trip go (it clears the pause); P is back to what it was.
     if paused_shown(game):
         game.key("p", settle=0.3)
-    check(trip_clock_moves(game), "the trip does not run after the paused cells")
+    check(clock_moves(game), "the trip does not run after the paused cells")
     print("    %-40s ok" % "paused: full screen, leaving, close box")
 
 
@@ -1282,7 +1270,7 @@ def scenario_crossings_won(screen, binary, outdir):
         # Go fishing!: the trip runs in full screen still, and leaving it pauses it.
         game.click_control("Form2", FORM2["Command2"])
         game.wait_shown({"Form1"})
-        check(trip_clock_moves(game, 4), "trip 2 does not run")
+        check(clock_moves(game, 4), "trip 2 does not run")
         set_full_screen(game, False)
         time.sleep(2.5)
         leaving_cells(game)
