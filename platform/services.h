@@ -25,8 +25,8 @@ struct KeyNameRow {
   const char* name;
 };
 inline constexpr KeyNameRow kKeyNameRows[kKeyCount] = {
-    {Key::Left, "left"}, {Key::Right, "right"}, {Key::Space, "space"}, {Key::Z, "z"}, {Key::X, "x"},
-    {Key::Enter, "enter"}, {Key::Up, "up"}, {Key::A, "a"}, {Key::S, "s"},
+    {Key::Left, "left"},   {Key::Right, "right"}, {Key::Space, "space"}, {Key::Z, "z"}, {Key::X, "x"},
+    {Key::Enter, "enter"}, {Key::Up, "up"},       {Key::A, "a"},         {Key::S, "s"},
 };
 inline constexpr const char* KeyName(Key key) { return kKeyNameRows[static_cast<int>(key)].name; }
 static_assert([] {

@@ -182,19 +182,29 @@ std::vector<DrawnPicture> DrawPictures(const std::string& folder) {
 void LoadSurfaces(Surfaces& out, const std::string& folder) { AssembleSurfaces(out, DrawPictures(folder)); }
 
 std::vector<std::pair<std::string, std::string>> DerivedSheetNames() {
-  return {{"sprites1", "sprites0"},         {"sprites3", "sprites2"},         {"sprites0.keymask", "sprites0"},
-          {"sprites1.keymask", "sprites0"}, {"sprites2.keymask", "sprites2"}, {"sprites3.keymask", "sprites2"},
-          {"sh.keymask", "sh"},             {"shtop.keymask", "shtop"},       {"engine.keymask", "engine"}};
+  return {{"sprites1", "sprites0"},
+          {"sprites3", "sprites2"},
+          {"sprites0.keymask", "sprites0"},
+          {"sprites1.keymask", "sprites0"},
+          {"sprites2.keymask", "sprites2"},
+          {"sprites3.keymask", "sprites2"},
+          {"sh.keymask", "sh"},
+          {"shtop.keymask", "shtop"},
+          {"engine.keymask", "engine"}};
 }
 
 std::vector<DrawnPicture> DeriveSheets(const std::vector<DrawnPicture>& drawn) {
   Surfaces s;
   AssembleSurfaces(s, drawn);
-  const std::map<std::string, const Surface*> by = {
-      {"sprites1", &s.sprites[1]},       {"sprites3", &s.sprites[3]},       {"sprites0.keymask", &s.spritemask[0]},
-      {"sprites1.keymask", &s.spritemask[1]}, {"sprites2.keymask", &s.spritemask[2]},
-      {"sprites3.keymask", &s.spritemask[3]}, {"sh.keymask", &s.shmask}, {"shtop.keymask", &s.shtopmask},
-      {"engine.keymask", &s.enginemask}};
+  const std::map<std::string, const Surface*> by = {{"sprites1", &s.sprites[1]},
+                                                    {"sprites3", &s.sprites[3]},
+                                                    {"sprites0.keymask", &s.spritemask[0]},
+                                                    {"sprites1.keymask", &s.spritemask[1]},
+                                                    {"sprites2.keymask", &s.spritemask[2]},
+                                                    {"sprites3.keymask", &s.spritemask[3]},
+                                                    {"sh.keymask", &s.shmask},
+                                                    {"shtop.keymask", &s.shtopmask},
+                                                    {"engine.keymask", &s.enginemask}};
   std::vector<DrawnPicture> out;
   for (const auto& [name, source] : DerivedSheetNames()) {
     DrawnPicture d;

@@ -1,9 +1,9 @@
 // The fish pool: spawning creatures, their swimming, and carrying hooked
 // ones up to the boat.
+#include "sea/fish_pool.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "sea/fish_pool.h"
 
 #include "game/game.h"
 

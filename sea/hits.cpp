@@ -86,9 +86,9 @@ void Game::CheckHarpoonHits() {
     item.hooked = true;
     if (SfxOn() && !item.hookSoundDone) {
       item.hookSoundDone = true;
-      const uint32_t sound = IsJunk(item.name)           ? s.sounds.sndHitSimple
-                             : IsVaderDoll(item.name)      ? s.sounds.sndEsb001
-                                                         : s.sounds.sndHarp;
+      const uint32_t sound = IsJunk(item.name)        ? s.sounds.sndHitSimple
+                             : IsVaderDoll(item.name) ? s.sounds.sndEsb001
+                                                      : s.sounds.sndHarp;
       services_.sound.SamplePlay(sound);
     }
     return;

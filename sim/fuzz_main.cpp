@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <atomic>
 #include <charconv>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
               << totals.gameFrames << "), events " << totals.events << ", replayed " << totals.replayedSeeds
               << ", trips started " << totals.tripsStarted << ", won " << totals.tripsWon << ", purchases "
               << totals.purchases << ", endings " << totals.endings << ", quits " << totals.quits << ", shortcuts "
-              << totals.shortcuts << ", failures " << failures << ", " << seconds << " s, peak RSS "
-              << memory.peakKb << " KiB" << std::endl;
+              << totals.shortcuts << ", failures " << failures << ", " << seconds << " s, peak RSS " << memory.peakKb
+              << " KiB" << std::endl;
   };
   for (uint64_t seed = options.firstSeed; seed < options.firstSeed + options.seeds && !g_stop; ++seed) {
     tw::FuzzFailure failure;

@@ -280,14 +280,14 @@ const std::map<std::string, Heard>& MeasureAll() {
 TEST(LevelTable, RefusesLinesItCannotRead) {
   const std::string dir = ::testing::TempDir();
   const char* const bad[] = {
-      "class shot M -14 100\n",                          // no kind
-      "class shot X -14 100 once\n",                     // no such measure
-      "class shot M -14 0 once\n",                       // played at no volume
+      "class shot M -14 100\n",                                  // no kind
+      "class shot X -14 100 once\n",                             // no such measure
+      "class shot M -14 0 once\n",                               // played at no volume
       "class shot M -14 100 once\nsound a.wav shoot 0.1 1 -\n",  // a class that is not there
       "class shot M -14 100 once\nsound a.wav shot 0.1\n",       // no longest time nor handle
       "class shot M -14 100 once\nsound a.wav shot 2 1 -\n",     // shorter at most than at least
-      "clas shot M -14 100 once\n",                      // a word it does not know
-      "tolerance 1.0\nceiling -1\n",                     // no sounds at all
+      "clas shot M -14 100 once\n",                              // a word it does not know
+      "tolerance 1.0\nceiling -1\n",                             // no sounds at all
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);
