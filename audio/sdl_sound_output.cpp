@@ -8,6 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+
+#include "audio/peak_limiter.h"
 
 namespace tw {
 
@@ -20,6 +23,9 @@ constexpr int kOpenAudioFailed = 2;
 constexpr int kLoopVolume = MIX_MAX_VOLUME * 6 / 10;
 constexpr int kMusicVolume = MIX_MAX_VOLUME * 8 / 10;
 constexpr uint32_t kStreamBase = 0x10000;
+// The most the mix may reach, -1 dBFS, as the file levels' ceiling: sounds
+// that land together may add up past it, and the limiter takes them back.
+constexpr float kMixCeiling = 0.891f;
 // Our largest sound file is a few megabytes; anything far bigger is not one.
 constexpr std::uintmax_t kMaxSoundFileBytes = 64u << 20;
 
@@ -91,8 +97,16 @@ Mix_Chunk* DecodeBounded(const std::string& path, double longestSeconds) {
   return chunk;
 }
 
+// SDL_mixer's last step on every mixed buffer: the limiter, on float frames.
+void LimitMix(void* limiter, Uint8* stream, int bytes) {
+  auto& limit = *static_cast<PeakLimiter*>(limiter);
+  const size_t frames = static_cast<size_t>(bytes) / sizeof(float) / static_cast<size_t>(limit.Channels());
+  limit.Run(reinterpret_cast<float*>(stream), frames);
+}
+
 }  // namespace
 
+SdlSoundOutput::SdlSoundOutput() = default;
 SdlSoundOutput::~SdlSoundOutput() { Free(); }
 
 bool SdlSoundOutput::Init() {
@@ -103,12 +117,20 @@ bool SdlSoundOutput::Init() {
     error_ = kSdlInitFailed;
     return false;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // The mixer adds the sounds up in floats, which do not clip past full
+  // scale: the limiter gets the sum whole. The format is not SDL's to change.
+  if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
     std::fprintf(stderr, "tidewake: no sound: %s\n", Mix_GetError());
     error_ = kOpenAudioFailed;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  limiter_ = std::make_unique<PeakLimiter>(rate, channels, kMixCeiling);
+  Mix_SetPostMix(LimitMix, limiter_.get());
   Mix_Init(MIX_INIT_MP3);
   Mix_AllocateChannels(32);
   Mix_VolumeMusic(kMusicVolume);
@@ -227,7 +249,9 @@ void SdlSoundOutput::Free() {
   samples_.clear();
   decoded_ = 0;
   stopLoading_ = false;
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
+  limiter_.reset();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;

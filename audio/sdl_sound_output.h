@@ -1,5 +1,7 @@
 // The sound output over SDL2_mixer. Each sample owns one mixing channel, so
-// it plays at most once at a time and playing it again restarts it.
+// it plays at most once at a time and playing it again restarts it. The mix
+// goes through a peak limiter (audio/peak_limiter.h) on its way to the sound
+// card, so sounds that land together never clip.
 //
 // Samples are decoded on a loader thread, in the order they were asked for,
 // so the title screen need not wait for the sound bank: SampleLoad checks the
@@ -20,6 +22,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,8 +37,11 @@ typedef struct _Mix_Music Mix_Music;  // NOLINT(bugprone-reserved-identifier)
 
 namespace tw {
 
+class PeakLimiter;
+
 class SdlSoundOutput final : public SoundOutput {
  public:
+  SdlSoundOutput();
   ~SdlSoundOutput() override;
   bool Init() override;
   int ErrorCode() override { return error_; }
@@ -74,6 +80,7 @@ class SdlSoundOutput final : public SoundOutput {
   std::map<uint32_t, Mix_Music*> streams_;
   uint32_t nextStream_ = 1;
   uint32_t playing_ = 0;
+  std::unique_ptr<PeakLimiter> limiter_;  // on the mixer's thread while the device is open
 };
 
 }  // namespace tw
