@@ -105,7 +105,9 @@ class Replay {
       if (c.what.rfind("load ", 0) == 0) {
         const bool loop = EndsWith(c.what, " loop");
         const std::string name = c.what.substr(5, c.what.size() - 5 - (loop ? 5 : 0));
-        handles_[name] = out_.SampleLoad(g_music + "/" + name, loop, 13);
+        std::string path = g_music;
+        path.append("/").append(name);
+        handles_[name] = out_.SampleLoad(path, loop, 13);
         if (loop) loops_.insert(name);
       }
   }

@@ -45,8 +45,10 @@ std::vector<float> Limit(const std::vector<float>& in) {
 // How many frames the limiter delays by (its look-ahead), found from the
 // quiet start.
 size_t DelayOf(const std::vector<float>& in, const std::vector<float>& out) {
+  constexpr size_t kAt = 200;  // frames in, within the quiet start
   for (size_t d = 0; d < 1000; ++d)
-    if (std::abs(out[2 * (d + 100)] - in[2 * 100]) < 1e-6f && std::abs(out[2 * (d + 101)] - in[2 * 101]) < 1e-6f)
+    if (std::abs(out[2 * (kAt + d)] - in[2 * kAt]) < 1e-6f &&
+        std::abs(out[2 * (kAt + d + 1)] - in[2 * (kAt + 1)]) < 1e-6f)
       return d;
   return 0;
 }
