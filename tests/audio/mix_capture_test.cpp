@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -66,9 +67,14 @@ std::vector<std::string> StringsAfter(const std::string& line, const std::string
   return out;
 }
 
+// A file of this run's own, so that two runs at once (two builds) keep apart.
+std::filesystem::path TempFile(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("tidewake-mix-" + std::to_string(getpid()) + "-" + name);
+}
+
 // Plays the script in the headless game and reads back its sound calls.
 std::vector<Call> TripCalls() {
-  const auto trace = std::filesystem::temp_directory_path() / "tidewake-mix-trace.jsonl";
+  const auto trace = TempFile("trace.jsonl");
   const std::string command =
       "'" + g_sim + "' --seed " + g_seed + " --script '" + g_script + "' --trace '" + trace.string() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -204,8 +210,7 @@ class Replay {
 // The trip through the real sound output into SDL's disk driver. Without
 // `effects` only the music and the loops play: the bed the effects sit on.
 Capture CaptureTrip(const std::vector<Call>& calls, bool effects) {
-  const auto file =
-      std::filesystem::temp_directory_path() / (std::string("tidewake-mix-") + (effects ? "full" : "bed") + ".raw");
+  const auto file = TempFile(effects ? "full.raw" : "bed.raw");
   SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
   SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   SDL_setenv("SDL_DISKAUDIODELAY", "0", 1);  // no waiting as a sound card would: the replay keeps step itself
