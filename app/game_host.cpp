@@ -40,6 +40,9 @@ bool TestKeysOn() {
 // How long the program must stay without an active window before a running
 // trip takes it for the player having left.
 constexpr int kLeaveSettleMs = 250;
+// How long after start-up full screen is readied (the title screen is up and
+// waiting by then).
+constexpr int kPrepareFullScreenMs = 1500;
 
 // The zoom steps, in layout pixels to screen pixels.
 constexpr double kZoomSteps[] = {1, 1.5, 2, 2.5, 3, 4};
@@ -93,6 +96,11 @@ void GameHost::Start() {
   QTimer::singleShot(0, this, [this] {
     if (!ending_) pad_ = std::make_unique<PadHost>(*this, keys_);
   });
+  // Full screen is readied while the title screen waits for the player, so
+  // the key later shows its first frame at once.
+  QTimer::singleShot(kPrepareFullScreenMs, this, [this] {
+    if (!ending_) View(WindowId::Form1)->PrepareFullScreen();
+  });
 }
 
 void GameHost::Tick() {
@@ -141,22 +149,29 @@ void GameHost::SyncViews() {
   if (front != shownFront_) {
     shownFront_ = front;
     if (front >= 0) {
-      WindowView* view = views_[static_cast<size_t>(front)].get();
-      view->raise();
-      view->activateWindow();
+      QWidget* top = views_[static_cast<size_t>(front)]->Top();
+      top->raise();
+      top->activateWindow();
     }
   }
 }
 
 void GameHost::Restack() {
   const auto& order = game_->ui.Order();
+  WindowView* behind = nullptr;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     WindowView* view = views_[static_cast<size_t>(*it)].get();
-    if (view && view->isVisible()) view->raise();
+    if (!view || !view->Top()->isVisible()) continue;
+    // A dialog stays the dialog of the window behind it, which may just have
+    // gone into full screen or come out of it.
+    if (behind) view->FollowBehind(behind);
+    view->Top()->raise();
+    behind = view;
   }
   if (!order.empty()) {
-    WindowView* front = views_[static_cast<size_t>(order.front())].get();
-    if (front && front->isVisible()) front->activateWindow();
+    QWidget* front = views_[static_cast<size_t>(order.front())]->Top();
+    // Asking again for the focus it has would only wait on the display.
+    if (front->isVisible() && !front->isActiveWindow()) front->activateWindow();
   }
 }
 
@@ -343,7 +358,7 @@ bool GameHost::eventFilter(QObject* watched, QEvent* event) {
       if (TestKey(*key)) return true;
       const bool pressed = event->type() == QEvent::KeyPress;
       WindowView* form1 = views_[static_cast<size_t>(WindowId::Form1)].get();
-      if (!form1 || QApplication::activeWindow() != form1) return DialogKey(*key);
+      if (!form1 || QApplication::activeWindow() != form1->Top()) return DialogKey(*key);
       if (pressed && !key->isAutoRepeat() && (key->text() == "p" || key->text() == "P")) {
         KeyPress(key->text().toStdString()[0]);
         return true;
@@ -373,7 +388,7 @@ bool GameHost::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     case QEvent::WindowStateChange:
-      if (watched == View(WindowId::Form1) && View(WindowId::Form1)->isMinimized()) PauseForLeaving();
+      if (QWidget* form1 = View(WindowId::Form1)->Top(); watched == form1 && form1->isMinimized()) PauseForLeaving();
       return false;
     case QEvent::WindowDeactivate: keys_.ReleaseAll(); return false;
     default: return QObject::eventFilter(watched, event);

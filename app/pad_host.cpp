@@ -43,7 +43,8 @@ void FocusRing::paintEvent(QPaintEvent*) {
 
 PadHost::PadHost(GameHost& host, QtKeys& keys) : host_(host), keys_(keys) {
   for (int i = 0; i < kWindowCount; ++i)
-    if (WindowView* view = host_.View(static_cast<WindowId>(i))) rings_[static_cast<size_t>(i)] = new FocusRing(view);
+    if (WindowView* view = host_.View(static_cast<WindowId>(i)))
+      rings_[static_cast<size_t>(i)] = new FocusRing(view->Stage());
   // Test runs may plug in a virtual pad, driven by the lines of a file.
   if (const char* script = std::getenv("TIDEWAKE_TEST_PAD"); script && *script)
     script_ = std::make_unique<VirtualPadScript>(script);
@@ -58,7 +59,7 @@ void PadHost::Stop() {
 }
 
 bool PadHost::InPlay() const {
-  return host_.game().InPlay() && QApplication::activeWindow() == host_.View(WindowId::Form1);
+  return host_.game().InPlay() && QApplication::activeWindow() == host_.View(WindowId::Form1)->Top();
 }
 
 bool PadHost::Navigable(WindowId front) const {

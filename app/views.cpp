@@ -1,5 +1,6 @@
 #include "app/views.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -382,7 +383,7 @@ void WindowView::Relayout() {
   const QRect stage = ToScreen(0, 0, w.width, w.height);
   stage_->resize(stage.size());
   if (fullScreen_) {
-    stage_->move((width() - stage.width()) / 2, (height() - stage.height()) / 2);
+    CentreStage();
   } else {
     stage_->move(0, 0);
     setFixedSize(stage.size());
@@ -408,34 +409,97 @@ void WindowView::SetZoom(double zoom) {
   move(to);
 }
 
+FullScreenShell::FullScreenShell(WindowView& view) : view_(view) {
+  setWindowTitle(view.windowTitle());
+  setWindowRole(view.windowRole());
+  setObjectName(view.objectName());
+  setPalette(view.palette());
+  setAutoFillBackground(true);
+  setMouseTracking(true);
+}
+
+void FullScreenShell::closeEvent(QCloseEvent* e) { view_.closeEvent(e); }
+
+void FullScreenShell::mouseMoveEvent(QMouseEvent* e) { view_.mouseMoveEvent(e); }
+
+void FullScreenShell::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (view_.fullScreen_) view_.CentreStage();
+}
+
+FullScreenShell& WindowView::Shell() {
+  if (!shell_) shell_ = std::make_unique<FullScreenShell>(*this);
+  return *shell_;
+}
+
+QWidget* WindowView::Top() { return fullScreen_ ? static_cast<QWidget*>(&Shell()) : this; }
+
+void WindowView::CentreStage() {
+  const QWidget* top = Top();
+  stage_->move((top->width() - stage_->width()) / 2, (top->height() - stage_->height()) / 2);
+}
+
+void WindowView::PrepareFullScreen() {
+  // The buffer is the X11 backing store's; elsewhere the display sizes it.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  FullScreenShell& shell = Shell();
+  if (!s || shell.isVisible()) return;
+  shell.setGeometry(s->geometry());
+  shell.winId();
+  QBackingStore* store = shell.backingStore();
+  if (!store) return;
+  // Every page of it written once now, while nothing waits on it.
+  const QRect all(QPoint(0, 0), s->geometry().size());
+  store->resize(all.size());
+  store->beginPaint(all);
+  if (QPaintDevice* device = store->paintDevice()) {
+    QPainter p(device);
+    p.fillRect(all, palette().color(QPalette::Window));
+  }
+  store->endPaint();
+}
+
+void WindowView::ShowOnScreen() {
+  if (!fullScreen_) {
+    show();
+    return;
+  }
+  FullScreenShell& shell = Shell();
+  shell.showFullScreen();
+  // Without a window manager nobody else makes it cover the screen.
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (s && shell.geometry() != s->geometry()) shell.setGeometry(s->geometry());
+}
+
 void WindowView::SetFullScreen(bool on) {
   if (on == fullScreen_) return;
-  fullScreen_ = on;
+  const bool shown = Top()->isVisible();
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   if (on) {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const Window& w = host_.game().ui[id_];
     fullZoom_ = host_.FullScreenZoom(s->geometry().size(), QSize(w.width, w.height));
     windowedAt_ = pos();
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    Relayout();
-    Sync();
-    if (isVisible()) {
-      showFullScreen();
-      // Without a window manager nobody else makes it cover the screen.
-      setGeometry(s->geometry());
-    }
+    FullScreenShell& shell = Shell();
+    if (shell.geometry() != s->geometry()) shell.setGeometry(s->geometry());
+    fullScreen_ = true;
+    stage_->setParent(&shell);
   } else {
-    if (isVisible()) showNormal();
-    Relayout();
-    Sync();
-    if (isVisible()) move(windowedAt_);
+    fullScreen_ = false;
+    stage_->setParent(this);
+    move(windowedAt_);
   }
-}
-
-void WindowView::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (fullScreen_) stage_->move((width() - stage_->width()) / 2, (height() - stage_->height()) / 2);
+  stage_->show();
+  Relayout();
+  // Shows whichever window now carries the game window before the other
+  // goes, so the screen never shows neither.
+  Sync();
+  if (!shown) return;
+  if (on) {
+    hide();
+  } else {
+    shell_->hide();
+  }
 }
 
 void WindowView::ShowPicture(const std::string& name, QLabel* box, const std::string& picture) {
@@ -459,7 +523,8 @@ void WindowView::Sync() {
   const Window& w = game.ui[id_];
   // A window hidden in the model and on screen shows nothing to bring in
   // line; it is brought in line in full on the way to being shown.
-  if (!w.visible && !isVisible()) return;
+  QWidget* top = Top();
+  if (!w.visible && !top->isVisible()) return;
   for (auto& [name, widget] : widgets_) {
     const Control& c = *w.Find(name);
     // A control below the window's shown height is cut off: it takes no clicks.
@@ -529,7 +594,7 @@ void WindowView::Sync() {
     update();
   }
   if (stage_->height() != ToScreen(0, 0, w.width, w.height).height()) Relayout();
-  if (w.visible && !isVisible()) {
+  if (w.visible && !top->isVisible()) {
     const auto& order = game.ui.Order();
     const auto at = std::find(order.begin(), order.end(), id_);
     KeepOver(at != order.end() && at + 1 != order.end() ? host_.View(*(at + 1)) : nullptr);
@@ -539,13 +604,9 @@ void WindowView::Sync() {
       if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
-    if (fullScreen_) {
-      showFullScreen();
-    } else {
-      show();
-    }
-  } else if (!w.visible && isVisible()) {
-    hide();
+    ShowOnScreen();
+  } else if (!w.visible && top->isVisible()) {
+    top->hide();
   }
 }
 
@@ -553,15 +614,22 @@ void WindowView::KeepOver(WindowView* behind) {
   // A window shown over another is its dialog: the window manager keeps it
   // above that window, also when that window is in full screen, and places
   // it there. Alone (the title screen at start), it is a window of its own.
+  QWidget* top = Top();
   const Qt::WindowFlags type = behind ? Qt::Dialog : Qt::Window;
-  if ((windowFlags() & Qt::WindowType_Mask) != type) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
-  winId();
+  if ((top->windowFlags() & Qt::WindowType_Mask) != type)
+    top->setWindowFlags((top->windowFlags() & ~Qt::WindowType_Mask) | type);
+  FollowBehind(behind);
+}
+
+void WindowView::FollowBehind(WindowView* behind) {
+  QWidget* top = Top();
+  top->winId();
   QWindow* parent = nullptr;
   if (behind) {
-    behind->winId();
-    parent = behind->windowHandle();
+    behind->Top()->winId();
+    parent = behind->Top()->windowHandle();
   }
-  if (windowHandle()->transientParent() != parent) windowHandle()->setTransientParent(parent);
+  if (top->windowHandle()->transientParent() != parent) top->windowHandle()->setTransientParent(parent);
 }
 
 bool WindowView::event(QEvent* e) {

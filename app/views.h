@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,26 @@ class PlayField final : public QWidget {
   uint64_t shownFrames_ = 0;
 };
 
+class WindowView;
+
+// The game window's full-screen face: a window of its own that keeps a
+// screen-sized buffer while hidden. Resizing the game window to the screen
+// instead makes the display hand out a new screen-sized buffer, filled page
+// by page before the first frame shows: a tenth of a second or more on a 4K
+// screen. The window's controls move into it and back.
+class FullScreenShell final : public QWidget {
+ public:
+  explicit FullScreenShell(WindowView& view);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  WindowView& view_;
+};
+
 class WindowView final : public QWidget {
  public:
   WindowView(GameHost& host, WindowId id);
@@ -94,15 +115,30 @@ class WindowView final : public QWidget {
   void SetFullScreen(bool on);
   bool FullScreen() const { return fullScreen_; }
   double Zoom() const { return fullScreen_ ? fullZoom_ : zoom_; }
+  // The window on screen that shows this one: itself, or its full-screen face.
+  QWidget* Top();
+  // What holds the controls, wherever the window is shown.
+  QWidget* Stage() const { return stage_; }
+  // Readies the full-screen face for the screen the window is on, so that
+  // going into full screen later is quick. Meant for an idle moment.
+  void PrepareFullScreen();
+  // Stays the dialog of `behind` (null: a window of its own) while shown,
+  // when `behind` moves into full screen or out of it.
+  void FollowBehind(WindowView* behind);
 
  protected:
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  friend class FullScreenShell;
+  FullScreenShell& Shell();
+  // Shows the window (or its full-screen face) on the screen it belongs to.
+  void ShowOnScreen();
+  // In full screen the layout stands in the middle of the screen.
+  void CentreStage();
   void Build();
   // Made the dialog of `behind` (null: a window of its own) before it is shown.
   void KeepOver(WindowView* behind);
@@ -132,6 +168,7 @@ class WindowView final : public QWidget {
   double fullZoom_ = 1;
   bool fullScreen_ = false;
   QPoint windowedAt_;  // where the window stood before full screen
+  std::unique_ptr<FullScreenShell> shell_;
 };
 
 }  // namespace tw
