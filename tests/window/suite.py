@@ -6,8 +6,12 @@ clicks and types through XTest, and checks what a player would see: which
 windows are shown, where and how big, key pixels, and whether the program is
 still running or has ended with status 0.
 
-    suite.py PATH/TO/tidewake OUTDIR [--wm] [scenario ...]
+    suite.py PATH/TO/tidewake OUTDIR [--wm [--all]] [scenario ...]
     suite.py PATH/TO/tidewake OUTDIR [--wm] --cpu
+
+Under a window manager (--wm) only the scenarios a window manager can change
+run (placing, stacking, focus, close boxes, minimising, full screen); --all
+runs every one. Named scenarios always run.
 
 --cpu plays no scenario: it reports how much of a core the program takes
 while a trip runs (at 1x, at 2x and in full screen on a 3840 x 2160 screen),
@@ -34,6 +38,7 @@ import struct
 import subprocess
 import sys
 import time
+import traceback
 import zlib
 
 from Xlib import X, XK, display as xdisplay, protocol
@@ -1339,23 +1344,38 @@ def read_ppm(path):
         while data[pos:pos + 1].isspace():
             pos += 1
         start = pos
-        while not data[pos:pos + 1].isspace():
+        while pos < len(data) and not data[pos:pos + 1].isspace():
             pos += 1
         fields.append(data[start:pos])
     check(fields[0] == b"P6" and fields[3] == b"255", "%s is not a plain 8-bit PPM" % path)
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
+    w, h, pixels = int(fields[1]), int(fields[2]), data[pos + 1:]
+    check(len(pixels) == w * h * 3, "%s is cut short" % path)
+    return w, h, pixels
 
 
 def check_crisp(game, z, label):
     """The play field on screen against the same frame drawn at that size, and
     against the 1x frame blown up: the first must match, the blow-ups lose."""
-    for f in ("field-large.ppm", "field-1x.ppm"):
-        if os.path.exists(os.path.join(game.outdir, f)):
-            os.remove(os.path.join(game.outdir, f))
-    game.key("p", settle=0.5)  # paused: the frame stands still
-    game.key("F7", settle=0.8)
-    px = game.shot("crisp-" + label, "Form1")
     fx, fy, fw, fh = to_screen(FORM1["play"], z)
+    game.key("p", settle=0.5)  # paused: the frame stands still
+
+    def dumped():
+        """Both fields written, the large one at the new size (its pictures
+        are drawn in the background, seconds on a busy machine)."""
+        paths = [os.path.join(game.outdir, f) for f in ("field-large.ppm", "field-1x.ppm")]
+        for path in paths:
+            if os.path.exists(path):
+                os.remove(path)
+        game.key("F7", settle=0.3)
+        if not wait_until(lambda: all(os.path.exists(p) for p in paths), 2):
+            return False
+        time.sleep(0.2)
+        try:
+            return read_ppm(paths[0])[:2] == (fw, fh) and read_ppm(paths[1])[:2] == (640, 512)
+        except Exception:  # still being written
+            return False
+    wait_until(dumped, 20, step=0.5)
+    px = game.shot("crisp-" + label, "Form1")
     lw, lh, large = read_ppm(os.path.join(game.outdir, "field-large.ppm"))
     sw, sh, small = read_ppm(os.path.join(game.outdir, "field-1x.ppm"))
     check((lw, lh) == (fw, fh), "the large field is %dx%d, the play field on screen %dx%d" % (lw, lh, fw, fh))
@@ -1559,25 +1579,28 @@ def scenario_hidpi(screen, binary, outdir):
         game.expect_exit(1.0, 0, "closing the game window")
 
 
+# Each scenario: its name, what runs it, the screen it needs, and whether a
+# window manager can change what it sees (placing, stacking, focus, close
+# boxes, minimising, full screen). Under --wm only those run, unless --all.
 SCENARIOS = [
-    ("title_screen", scenario_title_screen),
-    ("quit_title", scenario_quit_title),
-    ("close_title", scenario_close_title),
-    ("trip", scenario_trip),
-    ("close_game_window", scenario_close_game_window),
-    ("lost_play_again", scenario_lost_play_again),
-    ("quit_game_over", scenario_quit_game_over),
-    ("won_shop", scenario_won_shop),
-    ("skip_shop", scenario_skip_shop),
-    ("ending", scenario_ending),
-    ("sound_error", scenario_sound_error),
-    ("pad", scenario_pad),
-    ("crossings_lost", scenario_crossings_lost),
-    ("crossings_won", scenario_crossings_won),
-    ("crossings_ending", scenario_crossings_ending),
-    ("zoom_steps", scenario_zoom_steps, "3840x2400"),
-    ("full_screen", scenario_full_screen, "3840x2160"),
-    ("hidpi", scenario_hidpi, "2560x2048"),
+    ("title_screen", scenario_title_screen, "1280x1024", True),
+    ("quit_title", scenario_quit_title, "1280x1024", True),
+    ("close_title", scenario_close_title, "1280x1024", True),
+    ("trip", scenario_trip, "1280x1024", False),
+    ("close_game_window", scenario_close_game_window, "1280x1024", True),
+    ("lost_play_again", scenario_lost_play_again, "1280x1024", True),
+    ("quit_game_over", scenario_quit_game_over, "1280x1024", True),
+    ("won_shop", scenario_won_shop, "1280x1024", True),
+    ("skip_shop", scenario_skip_shop, "1280x1024", True),
+    ("ending", scenario_ending, "1280x1024", True),
+    ("sound_error", scenario_sound_error, "1280x1024", True),
+    ("pad", scenario_pad, "1280x1024", False),
+    ("crossings_lost", scenario_crossings_lost, "1280x1024", True),
+    ("crossings_won", scenario_crossings_won, "1280x1024", True),
+    ("crossings_ending", scenario_crossings_ending, "1280x1024", True),
+    ("zoom_steps", scenario_zoom_steps, "3840x2400", True),
+    ("full_screen", scenario_full_screen, "3840x2160", True),
+    ("hidpi", scenario_hidpi, "2560x2048", False),
 ]
 
 
@@ -1687,7 +1710,8 @@ def main():
     args = sys.argv[1:]
     wm = "--wm" in args
     cpu = "--cpu" in args
-    args = [a for a in args if a not in ("--wm", "--cpu")]
+    everything = "--all" in args
+    args = [a for a in args if a not in ("--wm", "--cpu", "--all")]
     if len(args) < 2:
         print(__doc__)
         return 2
@@ -1698,17 +1722,17 @@ def main():
         return cpu_report(binary, outdir, wm)
     failed = []
     started = time.monotonic()
-    for name, run, *size in SCENARIOS:
-        if wanted and name not in wanted:
-            continue
-        screen = Screen(outdir, wm, *size)
+    chosen = [(name, run, size) for name, run, size, managed in SCENARIOS
+              if ((name in wanted) if wanted else (managed or not wm or everything))]
+    for name, run, size in chosen:
+        screen = Screen(outdir, wm, size)
         t0 = time.monotonic()
         try:
             run(screen, binary, outdir)
             print("ok   %-18s %5.1f s" % (name, time.monotonic() - t0))
-        except Failure as e:
+        except Exception as e:  # a check that failed, or the suite itself: either fails the scenario
             failed.append(name)
-            print("FAIL %-18s %s" % (name, e))
+            print("FAIL %-18s %s" % (name, e if isinstance(e, Failure) else traceback.format_exc()))
             log = os.path.join(outdir, name + ".log")
             if os.path.exists(log):
                 sys.stdout.write(open(log).read()[-2000:])
@@ -1717,7 +1741,7 @@ def main():
         sys.stdout.flush()
     print("%s: %d scenarios, %d failed, %.0f s (screenshots in %s)" %
           ("with a window manager" if wm else "without a window manager",
-           len([s for s in SCENARIOS if not wanted or s[0] in wanted]), len(failed), time.monotonic() - started, outdir))
+           len(chosen), len(failed), time.monotonic() - started, outdir))
     return 1 if failed else 0
 
 
