@@ -33,10 +33,10 @@ void Game::RunFrame() {
   RenderFrame();
 }
 
-void Game::WaitBusy(uint32_t ms) {
-  s.waitStartTick = Now();
-  s.sequenceWait = ms;
-}
+// Both waits are a start tick and a length that the sequence's next step
+// waits out. A busy wait differs only in that the windows take nothing
+// meanwhile, which is the frozen sequence it is started in (Frozen()).
+void Game::WaitBusy(uint32_t ms) { WaitPumping(ms); }
 
 void Game::WaitPumping(uint32_t ms) {
   s.waitStartTick = Now();
