@@ -31,7 +31,8 @@ FILE* OpenTestFile(const char* variable, const char* path) {
 }
 
 bool SameFile(FILE* a, FILE* b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return fstat(fileno(a), &sa) == 0 && fstat(fileno(b), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -153,7 +154,7 @@ void Recorder::Point(const Game& game, const std::string& label, bool always, co
 
 void Recorder::Started(const Game& game, uint32_t tick) {
   tick_ = tick;
-  tickWritten_ = tick;  // a replay starts its counter at 0, as this run's did
+  tickWritten_ = tick;           // a replay starts its counter at 0, as this run's did
   Point(game, "L0", false, "");  // the harness's first point, before the script's first line
 }
 
