@@ -368,8 +368,8 @@ def frame_of(lines, i):
     for line in reversed(lines[:i + 1]):
         label = line.split(" ", 1)[0]
         if label.isdigit():
-            return label
-    return "none yet"
+            return "frame " + label
+    return "before the first frame"
 
 
 def compare_replay(game, killed):
@@ -380,6 +380,7 @@ def compare_replay(game, killed):
     record, trace = game.replay["TIDEWAKE_TEST_RECORD"], game.replay["TIDEWAKE_TEST_TRACE"]
     replayed = trace + ".replay"
     sim = os.path.join(os.path.dirname(game.binary), "tidewake-sim")
+    check(os.access(sim, os.X_OK), "no %s beside the program to replay its record" % sim)
     run = subprocess.run([sim, "--seed", game.replay["TIDEWAKE_TEST_SEED"], "--script", record, "--changes", replayed],
                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), capture_output=True, text=True)
     check(run.returncode == 0, "the replay of %s failed (status %d): %s" % (record, run.returncode, run.stderr[-600:]))
@@ -390,12 +391,12 @@ def compare_replay(game, killed):
     check(len(window) > 0, "the window wrote no trace to " + trace)
     for i, (a, b) in enumerate(zip(window, sim_lines)):
         if a != b:
-            raise Failure("the replay differs from the window at line %d of %s (frame %s):\n      window: %s\n      replay: %s"
+            raise Failure("the replay differs from the window at line %d of %s (%s):\n      window: %s\n      replay: %s"
                           % (i + 1, trace, frame_of(window, i), a, b))
     if len(window) != len(sim_lines) and not (killed and len(window) < len(sim_lines)):
         i = min(len(window), len(sim_lines))
         longer, which = (window, "window") if len(window) > len(sim_lines) else (sim_lines, "replay")
-        raise Failure("the replay differs from the window at line %d of %s (frame %s): only the %s goes on: %s"
+        raise Failure("the replay differs from the window at line %d of %s (%s): only the %s goes on: %s"
                       % (i + 1, trace, frame_of(longer, i), which, longer[i]))
     print("    replay of the window's record: %d trace lines alike" % min(len(window), len(sim_lines)))
 
