@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "app/pad_focus.h"
 #include "app/pad_host.h"
@@ -65,9 +66,16 @@ bool IsDialog(WindowId id) {
 }
 
 GameHost::GameHost(Surfaces& surfaces, const std::string& programFolder)
-    : surfaces_(surfaces), large_(surfaces), tick_(TestSpeed()), random_(Seed()), testKeys_(TestKeysOn()) {
+    : surfaces_(surfaces),
+      large_(surfaces),
+      tick_(TestSpeed()),
+      seed_(Seed()),
+      random_(seed_),
+      recorder_(Recorder::FromEnvironment(sound_, seed_)),
+      testKeys_(TestKeysOn()) {
   speed_ = tick_.Speed();
-  game_ = std::make_unique<Game>(Services{tick_, keys_, random_, sound_, surfaces_, programFolder});
+  SoundOutput& sound = recorder_ ? recorder_->Sound() : static_cast<SoundOutput&>(sound_);
+  game_ = std::make_unique<Game>(Services{tick_, keys_, random_, sound, surfaces_, programFolder});
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
@@ -78,7 +86,14 @@ GameHost::GameHost(Surfaces& surfaces, const std::string& programFolder)
 GameHost::~GameHost() { qApp->removeEventFilter(this); }
 
 void GameHost::Start() {
+  // A recorded run's counter starts at 0, as its replay's does.
+  if (recorder_) {
+    tick_.StartAtZero();
+  } else {
+    tick_.Latch();
+  }
   startFailed_ = !game_->ProgramStart();
+  if (recorder_) recorder_->Started(*game_, tick_.Now());
   // The first windows open at the largest step at which the game window
   // takes no more than 85 % of the screen's free width and height.
   const QRect free = FreeScreen();
@@ -104,7 +119,25 @@ void GameHost::Start() {
 }
 
 void GameHost::Tick() {
-  game_->Pump();
+  const uint32_t tick = tick_.Latch();
+  if (recorder_) {
+    recorder_->Keys(keys_);
+    recorder_->Event(tick, "pump");
+  }
+  const bool ran = game_->Pump();
+  if (recorder_) recorder_->Pumped(*game_, ran);
+  AfterEvent();
+}
+
+template <class Deliver>
+void GameHost::Feed(const std::string& command, Deliver deliver) {
+  const uint32_t tick = tick_.Latch();
+  if (recorder_) {
+    recorder_->Keys(keys_);
+    recorder_->Event(tick, command);
+  }
+  const std::string refusal = deliver();
+  if (recorder_) recorder_->Handled(*game_, refusal);
   AfterEvent();
 }
 
@@ -180,28 +213,35 @@ void GameHost::PauseForLeaving() {
 }
 
 void GameHost::Click(WindowId window, const std::string& control) {
-  game_->Click(game_->ui[window].name, control);
-  AfterEvent();
+  const std::string& name = game_->ui[window].name;
+  Feed("click " + name + "." + control,
+       [&]() -> std::string { return game_->Click(name, control) ? "" : ReachName(game_->ReachOf(name, control)); });
 }
 
 void GameHost::Check(WindowId window, const std::string& control, bool ticked) {
-  game_->SetCheck(game_->ui[window].name, control, ticked ? 1 : 0);
-  AfterEvent();
+  const std::string& name = game_->ui[window].name;
+  Feed("check " + name + "." + control + (ticked ? " 1" : " 0"), [&]() -> std::string {
+    return game_->SetCheck(name, control, ticked ? 1 : 0) ? "" : ReachName(game_->ReachOf(name, control));
+  });
 }
 
 void GameHost::Hover(WindowId window, const std::string& control) {
-  game_->Hover(game_->ui[window].name, control);
-  AfterEvent();
+  const std::string& name = game_->ui[window].name;
+  Feed("hover " + name + (control.empty() ? "" : "." + control), [&]() -> std::string {
+    return game_->Hover(name, control) || !game_->BehindModal(name) ? "" : ReachName(Reach::BehindModal);
+  });
 }
 
 void GameHost::CloseWindow(WindowId window) {
-  game_->CloseWindow(window);
-  AfterEvent();
+  Feed("close " + game_->ui[window].name,
+       [&]() -> std::string { return game_->CloseWindow(window) ? "" : game_->CloseRefusal(window); });
 }
 
 void GameHost::KeyPress(char key) {
-  game_->KeyPress(key);
-  AfterEvent();
+  Feed(std::string("press ") + key, [&] {
+    game_->KeyPress(key);
+    return std::string();
+  });
 }
 
 bool GameHost::DialogKey(const QKeyEvent& key) {
@@ -325,17 +365,13 @@ bool GameHost::ZoomKey(const QKeyEvent& key) {
 
 bool GameHost::TestKey(const QKeyEvent& key) {
   if (!testKeys_ || key.type() != QEvent::KeyPress || key.isAutoRepeat()) return false;
-  GameState& s = game_->s;
-  Window& form1 = game_->ui[WindowId::Form1];
+  std::optional<TestJump> jump;
   if (key.key() == Qt::Key_F9) {  // the target is met and the clock about to run out
-    s.tripEarnings = s.tripTarget;
-    if (s.tripClock > 1) s.tripClock = 1;
-    form1["Label5"].caption = "Target : " + std::to_string(s.tripEarnings) + " / " + std::to_string(s.tripTarget);
+    jump = TestJump::TargetMet;
   } else if (key.key() == Qt::Key_F10) {  // this is the last trip
-    s.tripNumber = 20;
-    form1["Label3"].caption = "Trip 20";
+    jump = TestJump::LastTrip;
   } else if (key.key() == Qt::Key_F8) {  // the clock about to run out
-    if (s.tripClock > 1) s.tripClock = 1;
+    jump = TestJump::ClockOut;
   } else if (key.key() == Qt::Key_F7) {  // the play field as drawn, at 1x and at the screen's pixels
     const std::string folder = DumpFolder();
     large_.DrawnAt1x().save(QString::fromStdString(folder + "/field-1x.ppm"));
@@ -344,7 +380,10 @@ bool GameHost::TestKey(const QKeyEvent& key) {
   } else {
     return false;
   }
-  AfterEvent();
+  Feed(std::string("jump ") + kTestJumpRows[static_cast<size_t>(*jump)].name, [&] {
+    game_->TakeJump(*jump);
+    return std::string();
+  });
   return true;
 }
 

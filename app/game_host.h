@@ -16,6 +16,7 @@
 
 #include "app/press_guard.h"
 #include "app/qt_services.h"
+#include "app/recorder.h"
 #include "app/views.h"
 #include "audio/sdl_sound_output.h"
 #include "game/game.h"
@@ -72,6 +73,12 @@ class GameHost final : public QObject {
 
  private:
   void Tick();
+  // Every event reaches the game through here, with one reading of the
+  // clock for all of it (and, in a test run, into the record). `deliver`
+  // hands the event to the game and returns why it did not reach it, as the
+  // harness would say it, or nothing.
+  template <class Deliver>
+  void Feed(const std::string& command, Deliver deliver);
   void AfterEvent();
   void SyncViews();
   // Keys pressed while a window other than the game window has the focus:
@@ -98,8 +105,10 @@ class GameHost final : public QObject {
   std::map<std::pair<std::string, double>, QImage> pictures_;
   SteadyTick tick_;
   QtKeys keys_;
+  uint64_t seed_;
   SeededRandom random_;
   SdlSoundOutput sound_;
+  std::unique_ptr<Recorder> recorder_;  // test runs only
   std::unique_ptr<Game> game_;
   std::array<std::unique_ptr<WindowView>, kWindowCount> views_;
   bool startFailed_ = false;

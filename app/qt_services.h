@@ -4,26 +4,41 @@
 #include <QKeyEvent>
 #include <array>
 #include <chrono>
+#include <cstdint>
 
 #include "platform/services.h"
 
 namespace tw {
 
-// Milliseconds since the machine started, as a 32-bit counter that wraps.
-// A speed above 1 makes game time run that many times faster (for tests
-// that play long scenes in the real window).
+// Milliseconds since the machine started (or, for a recorded test run, since
+// the program started), as a 32-bit counter that wraps. The host reads the
+// clock once for each event and each pass of its loop (`Latch`): everything
+// the game does for it sees that one reading, as a replay of it will. A
+// speed above 1 makes game time run that many times faster (for tests that
+// play long scenes in the real window).
 class SteadyTick final : public TickSource {
  public:
   explicit SteadyTick(int speed = 1) : speed_(speed < 1 ? 1 : speed) {}
-  uint32_t Now() override {
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    return static_cast<uint32_t>(ms.count() * speed_);
+  uint32_t Now() override { return latched_; }
+  uint32_t Latch() {
+    latched_ = static_cast<uint32_t>((Milliseconds() - origin_) * speed_);
+    return latched_;
+  }
+  // From now on the counter reads 0 at this moment.
+  void StartAtZero() {
+    origin_ = Milliseconds();
+    latched_ = 0;
   }
   int Speed() const { return speed_; }
 
  private:
+  static int64_t Milliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
   int speed_;
+  int64_t origin_ = 0;
+  uint32_t latched_ = 0;
 };
 
 // Which of the game's keys are held, from the key events already handled

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,22 @@ struct Services {
 };
 
 enum class Answer { Yes, No, Ok };
+
+// The shortcuts a scenario test takes past minutes of play (the real
+// program's test keys F8, F9 and F10, and the harness's `jump`): the clock
+// about to run out, the target met with it, this trip the last one.
+enum class TestJump { ClockOut, TargetMet, LastTrip };
+struct TestJumpRow {
+  TestJump jump;
+  const char* name;
+};
+inline constexpr TestJumpRow kTestJumpRows[] = {
+    {TestJump::ClockOut, "clock"}, {TestJump::TargetMet, "target"}, {TestJump::LastTrip, "last"}};
+static_assert([] {
+  for (size_t i = 0; i < std::size(kTestJumpRows); ++i)
+    if (static_cast<size_t>(kTestJumpRows[i].jump) != i) return false;
+  return true;
+}());
 
 // Whether a click can reach a control, and if not, why: the real window
 // delivers no click to a hidden or disabled control, to one cut off below a
@@ -65,6 +82,13 @@ class Game {
   // out (OK, CANCEL, or No to a question). False when nothing happened.
   bool CloseWindow(WindowId id);
   bool QuitRequested() const { return quitRequested_; }
+  // Why a close box did nothing: the window is not shown, is behind a modal
+  // one, or has no way out open now.
+  const char* CloseRefusal(WindowId id) const;
+  // Whether the window is shown but behind a modal one, where neither the
+  // mouse nor its close box reaches it.
+  bool BehindModal(const std::string& window) const;
+  void TakeJump(TestJump jump);
   // Whether a trip is being played: the game window in front with its frame
   // loop running, not paused, nothing timed holding it. The trip's keys count
   // only from a press made while this holds (platform/play_keys.h).

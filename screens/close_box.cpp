@@ -28,4 +28,16 @@ bool Game::CloseWindow(WindowId id) {
   return false;
 }
 
+const char* Game::CloseRefusal(WindowId id) const {
+  const Window& w = ui[id];
+  if (!w.visible) return "the window is not shown";
+  if (!ui.Reachable(id)) return ReachName(Reach::BehindModal);
+  return "the window's way out is not open now";
+}
+
+bool Game::BehindModal(const std::string& window) const {
+  const Window* w = ui.Find(window);
+  return w && w->visible && !ui.Reachable(static_cast<WindowId>(w - &ui[WindowId::splash]));
+}
+
 }  // namespace tw

@@ -104,8 +104,7 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
       if (!control.empty()) known(window, control);
       if (!g.Hover(window, control)) {
         // Behind a modal window the mouse is refused as a click is.
-        const Window& w = *g.ui.Find(window);
-        if (w.visible && !g.ui.Reachable(static_cast<WindowId>(&w - &g.ui[WindowId::splash])))
+        if (g.BehindModal(window))
           refuse(ReachName(Reach::BehindModal));
         else
           note("hover " + c.args[0] + " did nothing");
@@ -122,10 +121,7 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
       // The window's close box, as the player clicks it.
       const Window& w = *g.ui.Find(c.args[0]);
       const auto id = static_cast<WindowId>(&w - &g.ui[WindowId::splash]);
-      if (!g.CloseWindow(id))
-        refuse(!w.visible            ? "the window is not shown"
-               : !g.ui.Reachable(id) ? ReachName(Reach::BehindModal)
-                                     : "the window's way out is not open now");
+      if (!g.CloseWindow(id)) refuse(g.CloseRefusal(id));
       break;
     }
     case Verb::Answer:
@@ -146,6 +142,7 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
     case Verb::Press:
       if (!g.KeyPress(c.args[0][0])) note("press " + c.args[0] + " did nothing");
       break;
+    case Verb::Jump: g.TakeJump(static_cast<TestJump>(c.number)); break;
     case Verb::Give:
       // As the special catch gives items: the derived values and the list follow.
       g.s.inventory[static_cast<size_t>(c.number2)].count = static_cast<uint8_t>(c.number);
@@ -171,6 +168,10 @@ void Harness::Execute(const Command& c, std::ostream* trace, std::ostream& notes
       for (long i = 0; i < c.number && !g.QuitRequested() && !(trace && !*trace); ++i) Advance(options_.frameMs, trace);
       break;
     case Verb::Wait: Wait(static_cast<uint32_t>(c.number), trace); break;
+    // The real program's own steps, as it records them: the counter's
+    // reading for what follows, and one pass of its loop (its timer firing).
+    case Verb::Tick: tick_.now = static_cast<uint32_t>(c.number); break;
+    case Verb::Pump: Advance(0, trace); break;
     case Verb::Snapshot: WriteTrace(trace, false); break;
     case Verb::Dump:
       if (!g.surfaces().bbuffer.img.save(QString::fromStdString(c.args[0]), "PNG"))
@@ -187,7 +188,7 @@ void Harness::Run(const std::vector<Command>& script, std::ostream* trace, std::
     // Nothing more can be written: the caller reports it.
     if (game_->QuitRequested() || (trace && !*trace)) break;
     Execute(c, trace, notes);
-    if (changes_ && c.verb != "frames" && c.verb != "wait") WriteTrace(trace, false);
+    if (changes_ && c.verb != "frames" && c.verb != "wait" && c.verb != "pump") WriteTrace(trace, false);
   }
 }
 

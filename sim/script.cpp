@@ -5,6 +5,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "game/game.h"
 #include "game/game_state.h"
 #include "screens/windows.h"
 
@@ -229,6 +230,16 @@ bool ReadPress(Command& c, std::string& why) {
   return true;
 }
 
+bool ReadJump(Command& c, std::string& why) {
+  if (Args(c, 1))
+    for (const TestJumpRow& row : kTestJumpRows)
+      if (c.args[0] == row.name) {
+        c.number = static_cast<long>(row.jump);
+        return true;
+      }
+  return Fail(why, "jump takes clock, target or last");
+}
+
 bool ReadGive(Command& c, std::string& why) {
   if (!Args(c, 2)) return Fail(why, "give takes ITEM COUNT");
   if (!ParseLong(c.args[0], c.number2, 0, 16)) return Fail(why, "item must be 0..16, got '" + c.args[0] + "'");
@@ -263,6 +274,17 @@ bool ReadWait(Command& c, std::string& why) {
   return true;
 }
 
+bool ReadTick(Command& c, std::string& why) {
+  if (!Args(c, 1) || !ParseLong(c.args[0], c.number, 0, 4294967295L))
+    return Fail(why, "tick takes the counter's reading in milliseconds, 0 to 4294967295");
+  return true;
+}
+
+bool ReadPump(Command& c, std::string& why) {
+  if (!Args(c, 0)) return Fail(why, "pump takes no arguments");
+  return true;
+}
+
 bool ReadSnapshot(Command& c, std::string& why) {
   if (!Args(c, 0)) return Fail(why, "snapshot takes no arguments");
   return true;
@@ -274,19 +296,14 @@ bool ReadDump(Command& c, std::string& why) {
 }
 
 const VerbRow kVerbs[] = {
-    {"click", Verb::Click, ReadClick},
-    {"hover", Verb::Hover, ReadHover},
-    {"check", Verb::Check, ReadCheck},
-    {"close", Verb::Close, ReadClose},
-    {"answer", Verb::Answer, ReadAnswer},
-    {"down", Verb::Down, ReadKeys},
-    {"up", Verb::Up, ReadKeys},
-    {"press", Verb::Press, ReadPress},
-    {"give", Verb::Give, ReadGive},
-    {"set", Verb::Set, ReadSet},
-    {"frames", Verb::Frames, ReadFrames},
-    {"wait", Verb::Wait, ReadWait},
-    {"snapshot", Verb::Snapshot, ReadSnapshot},
+    {"click", Verb::Click, ReadClick},    {"hover", Verb::Hover, ReadHover},
+    {"check", Verb::Check, ReadCheck},    {"close", Verb::Close, ReadClose},
+    {"answer", Verb::Answer, ReadAnswer}, {"down", Verb::Down, ReadKeys},
+    {"up", Verb::Up, ReadKeys},           {"press", Verb::Press, ReadPress},
+    {"jump", Verb::Jump, ReadJump},       {"give", Verb::Give, ReadGive},
+    {"set", Verb::Set, ReadSet},          {"frames", Verb::Frames, ReadFrames},
+    {"wait", Verb::Wait, ReadWait},       {"tick", Verb::Tick, ReadTick},
+    {"pump", Verb::Pump, ReadPump},       {"snapshot", Verb::Snapshot, ReadSnapshot},
     {"dump", Verb::Dump, ReadDump},
 };
 

@@ -13,7 +13,7 @@ struct Command {
   int line = 0;
   std::string verb;
   std::vector<std::string> args;
-  long number = 0;   // frames, wait, give's count, check's value, set's value
+  long number = 0;   // frames, wait, tick, give's count, check's value, set's value, jump's shortcut
   long number2 = 0;  // give's item
 };
 
@@ -46,7 +46,25 @@ struct FieldRange {
 const FieldRange* FindFieldRange(const std::string& name);
 std::vector<FieldRange> FieldRanges();
 
-enum class Verb { Click, Hover, Check, Close, Answer, Down, Up, Press, Give, Set, Frames, Wait, Snapshot, Dump };
+enum class Verb {
+  Click,
+  Hover,
+  Check,
+  Close,
+  Answer,
+  Down,
+  Up,
+  Press,
+  Jump,
+  Give,
+  Set,
+  Frames,
+  Wait,
+  Tick,
+  Pump,
+  Snapshot,
+  Dump
+};
 
 // A verb of the script: its name, and the reader that checks its arguments
 // (false with the reason when they are wrong).

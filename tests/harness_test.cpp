@@ -247,6 +247,43 @@ TEST_F(HarnessTest, AWaitRunsEveryFrameDueWithinIt) {
   EXPECT_EQ(game().FramesRun(), frames + 5);
 }
 
+TEST_F(HarnessTest, TickAndPumpPlayTheRealLoopAtItsOwnReadings) {
+  // A recorded window run: the counter set as the window read it, one pass
+  // of its timer at a time.
+  Run("click splash.cmdnew\n");
+  const uint32_t last = st().lastFrameTick;
+  const uint64_t frames = game().FramesRun();
+  Run("tick " + std::to_string(last + 24) + "\npump\n");
+  EXPECT_EQ(tick().now, last + 24);
+  EXPECT_EQ(game().FramesRun(), frames);  // not due yet
+  Run("tick " + std::to_string(last + 25) + "\npump\npump\n");
+  EXPECT_EQ(tick().now, last + 25);
+  EXPECT_EQ(game().FramesRun(), frames + 1);  // due once: the second pass finds nothing to do
+  EXPECT_EQ(st().lastFrameTick, last + 25);
+  ExpectSecondLines({{"tick 0", true},
+                     {"tick 4294967295", true},
+                     {"tick 4294967296", false},
+                     {"tick -1", false},
+                     {"tick", false},
+                     {"pump 1", false}});
+}
+
+TEST_F(HarnessTest, JumpTakesTheScenarioShortcuts) {
+  Run("click splash.cmdnew\nframes 60\nset tripClock 50\njump clock\n");
+  EXPECT_EQ(st().tripClock, 1);
+  EXPECT_EQ(st().tripEarnings, 0);
+  Run("jump target\n");
+  ASSERT_GT(st().tripTarget, 0);
+  EXPECT_EQ(st().tripEarnings, st().tripTarget);
+  const std::string target = std::to_string(st().tripTarget);
+  EXPECT_EQ(W(WindowId::Form1).Find("Label5")->caption, "Target : " + target + " / " + target);
+  Run("jump last\n");
+  EXPECT_EQ(st().tripNumber, kTripsInGame);
+  EXPECT_EQ(W(WindowId::Form1).Find("Label3")->caption, "Trip 20");
+  ExpectSecondLines({{"jump", false}, {"jump trip", false}, {"jump clock 1", false}},
+                    "jump takes clock, target or last");
+}
+
 TEST_F(HarnessTest, GiveTakesOnlyCountsAPlayerCanOwnAndShowsThemAtOnce) {
   ExpectSecondLines({{"give 9 1", true},
                      {"give 9 5", false},

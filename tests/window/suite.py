@@ -158,8 +158,9 @@ class GameWindow:
 class Game:
     """One run of the real program."""
 
-    def __init__(self, screen, binary, outdir, name, speed=1, extra_env=None):
+    def __init__(self, screen, binary, outdir, name, speed=1, extra_env=None, replay=False):
         self.screen = screen
+        self.binary = binary
         self.d = screen.d
         self.outdir = outdir
         self.name = name
@@ -170,6 +171,15 @@ class Game:
         env = dict(os.environ, DISPLAY=screen.name, SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb",
                    TIDEWAKE_TEST_KEYS="1", TIDEWAKE_TEST_SPEED=str(speed), TIDEWAKE_TEST_DUMP=outdir)
         env.pop("WAYLAND_DISPLAY", None)
+        # A replayed run records what the window fed the game and its own
+        # trace; when it ends, the headless harness plays the record and
+        # must write the same trace (see compare_replay).
+        self.replay = None
+        if replay:
+            self.replay = {"TIDEWAKE_TEST_SEED": REPLAY_SEED,
+                           "TIDEWAKE_TEST_RECORD": os.path.join(outdir, name + ".record"),
+                           "TIDEWAKE_TEST_TRACE": os.path.join(outdir, name + ".trace")}
+            env.update(self.replay)
         env.update(extra_env or {})
         self.log = open(os.path.join(outdir, name + ".log"), "w")
         self.proc = subprocess.Popen([binary], env=env, stdout=self.log, stderr=subprocess.STDOUT)
@@ -333,15 +343,62 @@ class Game:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
-        self.stop()
+    def __exit__(self, kind, *exc):
+        killed = self.stop()
+        if self.replay and kind is None:
+            compare_replay(self, killed)
         return False
 
     def stop(self):
-        if self.alive():
+        """Ends the program if it still runs; True when it had to be killed."""
+        killed = self.alive()
+        if killed:
             self.proc.kill()
             self.proc.wait()
         self.log.close()
+        return killed
+
+
+# The sea of the replayed scenarios.
+REPLAY_SEED = "24"
+
+
+def frame_of(lines, i):
+    """The frame a trace line belongs to: the last frame's label at or before it."""
+    for line in reversed(lines[:i + 1]):
+        label = line.split(" ", 1)[0]
+        if label.isdigit():
+            return "frame " + label
+    return "before the first frame"
+
+
+def compare_replay(game, killed):
+    """Plays the window's record in the headless harness with the window's seed
+    and fails on the first line where its trace and the window's differ. A run
+    that had to be killed may have cut its trace short of its record: then the
+    window's trace need only begin the replay's."""
+    record, trace = game.replay["TIDEWAKE_TEST_RECORD"], game.replay["TIDEWAKE_TEST_TRACE"]
+    replayed = trace + ".replay"
+    sim = os.path.join(os.path.dirname(game.binary), "tidewake-sim")
+    check(os.access(sim, os.X_OK), "no %s beside the program to replay its record" % sim)
+    run = subprocess.run([sim, "--seed", game.replay["TIDEWAKE_TEST_SEED"], "--script", record, "--changes", replayed],
+                         env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), capture_output=True, text=True)
+    check(run.returncode == 0, "the replay of %s failed (status %d): %s" % (record, run.returncode, run.stderr[-600:]))
+    with open(trace) as f:
+        window = f.read().splitlines()
+    with open(replayed) as f:
+        sim_lines = f.read().splitlines()
+    check(len(window) > 0, "the window wrote no trace to " + trace)
+    for i, (a, b) in enumerate(zip(window, sim_lines)):
+        if a != b:
+            raise Failure("the replay differs from the window at line %d of %s (%s):\n      window: %s\n      replay: %s"
+                          % (i + 1, trace, frame_of(window, i), a, b))
+    if len(window) != len(sim_lines) and not (killed and len(window) < len(sim_lines)):
+        i = min(len(window), len(sim_lines))
+        longer, which = (window, "window") if len(window) > len(sim_lines) else (sim_lines, "replay")
+        raise Failure("the replay differs from the window at line %d of %s (%s): only the %s goes on: %s"
+                      % (i + 1, trace, frame_of(longer, i), which, longer[i]))
+    print("    replay of the window's record: %d trace lines alike" % min(len(window), len(sim_lines)))
 
 
 class Pixels:
@@ -549,7 +606,7 @@ def new_game(game):
 
 
 def scenario_trip(screen, binary, outdir):
-    with Game(screen, binary, outdir, "trip") as game:
+    with Game(screen, binary, outdir, "trip", replay=True) as game:
         new_game(game)
         px = game.shot("trip", "Form1")
         check(px.at(4, 300) == (0, 0, 128), "the game window is not navy round the play field")
@@ -654,7 +711,7 @@ def click_storm(game, name, rects, rounds=3):
 
 
 def scenario_won_shop(screen, binary, outdir):
-    with Game(screen, binary, outdir, "won_shop", speed=4) as game:
+    with Game(screen, binary, outdir, "won_shop", speed=4, replay=True) as game:
         new_game(game)
         game.key("F9")  # the target met, the clock about to run out
         game.wait_shown({"Form1", "splash"}, timeout=8)
@@ -722,7 +779,7 @@ def scenario_skip_shop(screen, binary, outdir):
 
 
 def scenario_ending(screen, binary, outdir):
-    with Game(screen, binary, outdir, "ending", speed=4) as game:
+    with Game(screen, binary, outdir, "ending", speed=4, replay=True) as game:
         new_game(game)
         game.key("F10")  # the last trip
         game.key("F9")
@@ -817,7 +874,7 @@ def boat_x(game):
 
 def scenario_pad(screen, binary, outdir):
     pad = Pad(outdir, "pad")
-    with Game(screen, binary, outdir, "pad", extra_env=pad.env()) as game:
+    with Game(screen, binary, outdir, "pad", extra_env=pad.env(), replay=True) as game:
         pad.game = game
         game.wait_shown({"splash"}, timeout=15)
         check(not ring_around(game.grab("splash"), SPLASH["cmdnew"]), "a focus ring with no pad plugged in")
@@ -1445,7 +1502,7 @@ def print_frame_report(game):
 
 
 def scenario_zoom_steps(screen, binary, outdir):
-    with Game(screen, binary, outdir, "zoom_steps", extra_env=REPORT_FRAMES) as game:
+    with Game(screen, binary, outdir, "zoom_steps", extra_env=REPORT_FRAMES, replay=True) as game:
         game.wait_shown({"splash"}, timeout=15)
         z = read_zoom(game, "splash")
         check(z == 3, "on a 3840x2400 screen the first window opens at %gx, not 3x" % z)
