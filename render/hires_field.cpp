@@ -106,17 +106,19 @@ QImage DrawVectors(const PictureEntry& e, bool opaque, double scale, const std::
     const unsigned long rgb = colon == std::string::npos ? 0 : std::stoul(e.mode.substr(colon + 1), nullptr, 16);
     canvas.fill(QColor::fromRgb(static_cast<QRgb>(rgb)));
   }
-  QPainter p(&canvas);
-  Hints(p);
-  p.scale(scale, scale);
-  for (const auto& f : e.files) {
-    std::string path = folder;
-    path += '/';
-    path += f;
-    QSvgRenderer svg(QString::fromStdString(path));
-    if (svg.isValid()) svg.render(&p, QRectF(0, 0, e.width, e.height));
-  }
-  p.end();
+  DrawApart([&] {
+    QPainter p(&canvas);
+    Hints(p);
+    p.scale(scale, scale);
+    for (const auto& f : e.files) {
+      std::string path = folder;
+      path += '/';
+      path += f;
+      QSvgRenderer svg(QString::fromStdString(path));
+      if (svg.isValid()) svg.render(&p, QRectF(0, 0, e.width, e.height));
+    }
+    p.end();
+  });
   if (!opaque) FirmUp(canvas);
   return canvas;
 }

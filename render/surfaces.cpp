@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -120,18 +121,20 @@ Surface RenderPicture(const PictureEntry& entry, const std::string& folder, cons
     canvas.fill(Qt::transparent);
   }
 
-  QPainter painter(&canvas);
-  painter.setRenderHint(QPainter::Antialiasing);
-  for (const auto& f : entry.files) {
-    QSvgRenderer svg(QString::fromStdString(folder) + '/' + QString::fromStdString(f));
-    if (svg.isValid()) {
-      svg.render(&painter, QRectF(0, 0, entry.width, entry.height));
-    } else {
-      // Placeholder until the picture exists: a plain box inside the canvas.
-      painter.fillRect(QRect(2, 2, entry.width - 4, entry.height - 4), QColor(128, 128, 136));
+  DrawApart([&] {
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto& f : entry.files) {
+      QSvgRenderer svg(QString::fromStdString(folder) + '/' + QString::fromStdString(f));
+      if (svg.isValid()) {
+        svg.render(&painter, QRectF(0, 0, entry.width, entry.height));
+      } else {
+        // Placeholder until the picture exists: a plain box inside the canvas.
+        painter.fillRect(QRect(2, 2, entry.width - 4, entry.height - 4), QColor(128, 128, 136));
+      }
     }
-  }
-  painter.end();
+    painter.end();
+  });
 
   if (entry.mode == "magenta") return Threshold(canvas, kMagenta, nullptr);
   if (entry.mode == "blue") return Threshold(canvas, kPureBlue, nullptr);
@@ -148,6 +151,8 @@ Surface RenderPicture(const PictureEntry& entry, const std::string& folder, cons
   s.picture = s.img;
   return s;
 }
+
+void DrawApart(const std::function<void()>& draw) { std::thread(draw).join(); }
 
 std::vector<DrawnPicture> DrawPictures(const std::string& folder) {
   // Drawing the pictures is most of the start-up time, so they are drawn on

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -59,6 +60,13 @@ std::vector<PictureEntry> PictureList();
 // given, receives the black/white mask of a "white" picture.
 Surface RenderPicture(const PictureEntry& entry, const std::string& folder, const Surface* shop,
                       Surface* mask = nullptr);
+
+// Runs `draw` on a thread of its own and waits for it. Qt keeps its font
+// engines and their glyph caches per thread, and a thread that has written
+// the game's words draws the pictures' lettering with slightly different
+// edges from then on (and not every time). Every picture is drawn from its
+// vectors this way, so it depends on nothing drawn before it.
+void DrawApart(const std::function<void()>& draw);
 
 // One picture of the list as drawn, with the mask of a "white" picture
 // (null otherwise).
