@@ -147,6 +147,16 @@ TEST_F(PreparedPicturesTest, ABadFileIsNamedAndThePicturesAreDrawnInstead) {
     EXPECT_NE(log.str().find("drawing them from the artwork"), std::string::npos);
     ExpectSamePixels(loaded, LoadedSurfaces());
   }
+  // A byte changed in any of the check sum's four 8-byte lanes, or in the
+  // bytes after its last whole 32, is seen.
+  const size_t body = good.size() - 8;
+  ASSERT_NE(body % 32, 0u);
+  for (const size_t at : {size_t{4096}, size_t{4104}, size_t{4112}, size_t{4120}, body - 1}) {
+    std::string damaged = good;
+    damaged[at] ^= 0x01;
+    PreparedPictures read;
+    EXPECT_FALSE(ReadPreparedPictures(Write("damaged.bin", damaged), read, error)) << "byte " << at;
+  }
   std::ostringstream log;
   Surfaces loaded;
   LoadPreparedSurfaces(loaded, "", log);
