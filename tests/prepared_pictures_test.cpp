@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tests/fixture.h"
@@ -17,42 +18,24 @@ namespace {
 
 // Every image a Surfaces holds, by name.
 std::vector<std::pair<std::string, const QImage*>> Images(const Surfaces& s) {
-  std::vector<std::pair<std::string, const QImage*>> out = {{"bbuffer", &s.bbuffer.img},
-                                                            {"sh", &s.sh.img},
-                                                            {"shmask", &s.shmask.img},
-                                                            {"shdata", &s.shdata.img},
-                                                            {"shtop", &s.shtop.img},
-                                                            {"shtopmask", &s.shtopmask.img},
-                                                            {"engine", &s.engine.img},
-                                                            {"enginemask", &s.enginemask.img},
-                                                            {"nik", &s.nik.img},
-                                                            {"nikmask", &s.nikmask.img},
-                                                            {"nikpr", &s.nikpr.img},
-                                                            {"nik_el", &s.nik_el.img},
-                                                            {"nik_elmask", &s.nik_elmask.img},
-                                                            {"eye", &s.eye.img},
-                                                            {"eyemask", &s.eyemask.img},
-                                                            {"bo", &s.bo.img},
-                                                            {"bomask", &s.bomask.img},
-                                                            {"harp", &s.harp.img},
-                                                            {"harhandl", &s.harhandl.img},
-                                                            {"harhandl_elec", &s.harhandl_elec.img},
-                                                            {"waves", &s.waves.img},
-                                                            {"wavemask", &s.wavemask.img},
-                                                            {"glit", &s.glit.img},
-                                                            {"bomb0", &s.bomb[0].img},
-                                                            {"bomb1", &s.bomb[1].img},
-                                                            {"ex", &s.ex.img},
-                                                            {"fmask", &s.fmask.img},
-                                                            {"panel", &s.panel.img},
-                                                            {"bar", &s.bar.img}};
-  for (size_t i = 0; i < 4; ++i) {
-    out.emplace_back("sprites" + std::to_string(i), &s.sprites[i].img);
-    out.emplace_back("spritemask" + std::to_string(i), &s.spritemask[i].img);
-    out.emplace_back("spritedata" + std::to_string(i), &s.spritedata[i].img);
-  }
+  std::vector<std::pair<std::string, const QImage*>> out;
+  for (const SurfaceEntry& e : SurfaceTable()) out.emplace_back(e.name, &SurfaceNamed(s, e.name).img);
   for (const auto& [name, pic] : s.pictures) out.emplace_back(name, &pic.img);
   return out;
+}
+
+TEST(SurfaceTableTest, HoldsEverySurfaceOfTheFieldOnce) {
+  Surfaces s;
+  std::set<const Surface*> surfaces;
+  std::set<std::string> names;
+  for (const SurfaceEntry& e : SurfaceTable()) {
+    EXPECT_TRUE(surfaces.insert(&e.of(s)).second) << e.name;
+    EXPECT_TRUE(names.insert(e.name).second) << e.name;
+  }
+  // Surfaces holds its surfaces, the fog's layer and the windows' pictures
+  // and nothing else: a surface without its line in the table (never
+  // loaded, and blurred when large) leaves a gap here.
+  EXPECT_EQ(surfaces.size() * sizeof(Surface) + sizeof(LayerCache) + sizeof(s.pictures), sizeof(Surfaces));
 }
 
 void ExpectSamePixels(const Surfaces& a, const Surfaces& b) {
