@@ -318,8 +318,7 @@ struct HiResField::ScaleJob {
     const size_t cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t threads = std::clamp<size_t>(cores - spareCores, 1, std::min<size_t>(8, wanted.size()));
     std::vector<std::thread> helpers;
-    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
-    work();
+    for (size_t k = 0; k < threads; ++k) helpers.push_back(PicturesOnlyThread(work));
     for (std::thread& t : helpers) t.join();
     for (const std::string& name : mirrored) {
       if (cancelled) break;

@@ -75,58 +75,70 @@ void KeyMask(Surface& mask, const Surface& pic, const Made& made, const std::str
 
 }  // namespace
 
+namespace {
+
+template <Surface Surfaces::*kMember>
+Surface& At(Surfaces& s) {
+  return s.*kMember;
+}
+
+template <auto kArray, size_t kIndex>
+Surface& AtIndex(Surfaces& s) {
+  return (s.*kArray)[kIndex];
+}
+
+}  // namespace
+
 const std::vector<SurfaceEntry>& SurfaceTable() {
   using enum SurfaceSource;
-#define TW_AT(member) [](Surfaces& s) -> Surface& { return s.member; }
   static const std::vector<SurfaceEntry> table = {
-      {"bbuffer", TW_AT(bbuffer), Picture, "bbuffer"},
-      {"sprites0", TW_AT(sprites[0]), Picture, "sprites0"},
-      {"sprites1", TW_AT(sprites[1]), Mirror, "sprites0"},
-      {"sprites2", TW_AT(sprites[2]), Picture, "sprites2"},
-      {"sprites3", TW_AT(sprites[3]), Mirror, "sprites2"},
-      {"spritemask0", TW_AT(spritemask[0]), KeyMask, "sprites0"},
-      {"spritemask1", TW_AT(spritemask[1]), KeyMask, "sprites1"},
-      {"spritemask2", TW_AT(spritemask[2]), KeyMask, "sprites2"},
-      {"spritemask3", TW_AT(spritemask[3]), KeyMask, "sprites3"},
-      {"spritedata0", TW_AT(spritedata[0]), Data, "sprites0"},
-      {"spritedata1", TW_AT(spritedata[1]), Data, "sprites1"},
-      {"spritedata2", TW_AT(spritedata[2]), Data, "sprites2"},
-      {"spritedata3", TW_AT(spritedata[3]), Data, "sprites3"},
-      {"sh", TW_AT(sh), Picture, "sh"},
-      {"shmask", TW_AT(shmask), KeyMask, "sh"},
-      {"shdata", TW_AT(shdata), Data, "sh"},
-      {"shtop", TW_AT(shtop), Picture, "shtop"},
-      {"shtopmask", TW_AT(shtopmask), KeyMask, "shtop"},
-      {"shtopdata", TW_AT(shtopdata), Data, "shtop"},
-      {"engine", TW_AT(engine), Picture, "engine"},
-      {"enginemask", TW_AT(enginemask), KeyMask, "engine"},
-      {"enginedata", TW_AT(enginedata), Data, "engine"},
-      {"nik", TW_AT(nik), Picture, "nik"},
-      {"nikmask", TW_AT(nikmask), WhiteMask, "nik"},
-      {"nikpr", TW_AT(nikpr), Picture, "nik"},
-      {"nik_el", TW_AT(nik_el), Picture, "nik_el"},
-      {"nik_elmask", TW_AT(nik_elmask), WhiteMask, "nik_el"},
-      {"eye", TW_AT(eye), Picture, "eye"},
-      {"eyemask", TW_AT(eyemask), WhiteMask, "eye"},
-      {"bo", TW_AT(bo), Picture, "bo"},
-      {"bomask", TW_AT(bomask), WhiteMask, "bo"},
-      {"harp", TW_AT(harp), Picture, "harp"},
-      {"harhandl", TW_AT(harhandl), Picture, "harhandl"},
-      {"harhandl_elec", TW_AT(harhandl_elec), Picture, "harhandl_elec"},
-      {"waves", TW_AT(waves), Picture, "waves"},
-      {"wavemask", TW_AT(wavemask), WhiteMask, "waves"},
-      {"glit", TW_AT(glit), Picture, "glit"},
-      {"bomb0", TW_AT(bomb[0]), Picture, "bomb0"},
-      {"bomb1", TW_AT(bomb[1]), Picture, "bomb1"},
-      {"ex", TW_AT(ex), Picture, "ex"},
-      {"flare", TW_AT(flare), Made, ""},
-      {"fmask", TW_AT(fmask), Picture, "fmask"},
-      {"fog", TW_AT(fog), Made, ""},
-      {"fogmask", TW_AT(fogmask), Made, ""},
-      {"panel", TW_AT(panel), Picture, "panel"},
-      {"bar", TW_AT(bar), Picture, "bar"},
+      {"bbuffer", At<&Surfaces::bbuffer>, Picture, "bbuffer"},
+      {"sprites0", AtIndex<&Surfaces::sprites, 0>, Picture, "sprites0"},
+      {"sprites1", AtIndex<&Surfaces::sprites, 1>, Mirror, "sprites0"},
+      {"sprites2", AtIndex<&Surfaces::sprites, 2>, Picture, "sprites2"},
+      {"sprites3", AtIndex<&Surfaces::sprites, 3>, Mirror, "sprites2"},
+      {"spritemask0", AtIndex<&Surfaces::spritemask, 0>, KeyMask, "sprites0"},
+      {"spritemask1", AtIndex<&Surfaces::spritemask, 1>, KeyMask, "sprites1"},
+      {"spritemask2", AtIndex<&Surfaces::spritemask, 2>, KeyMask, "sprites2"},
+      {"spritemask3", AtIndex<&Surfaces::spritemask, 3>, KeyMask, "sprites3"},
+      {"spritedata0", AtIndex<&Surfaces::spritedata, 0>, Data, "sprites0"},
+      {"spritedata1", AtIndex<&Surfaces::spritedata, 1>, Data, "sprites1"},
+      {"spritedata2", AtIndex<&Surfaces::spritedata, 2>, Data, "sprites2"},
+      {"spritedata3", AtIndex<&Surfaces::spritedata, 3>, Data, "sprites3"},
+      {"sh", At<&Surfaces::sh>, Picture, "sh"},
+      {"shmask", At<&Surfaces::shmask>, KeyMask, "sh"},
+      {"shdata", At<&Surfaces::shdata>, Data, "sh"},
+      {"shtop", At<&Surfaces::shtop>, Picture, "shtop"},
+      {"shtopmask", At<&Surfaces::shtopmask>, KeyMask, "shtop"},
+      {"shtopdata", At<&Surfaces::shtopdata>, Data, "shtop"},
+      {"engine", At<&Surfaces::engine>, Picture, "engine"},
+      {"enginemask", At<&Surfaces::enginemask>, KeyMask, "engine"},
+      {"enginedata", At<&Surfaces::enginedata>, Data, "engine"},
+      {"nik", At<&Surfaces::nik>, Picture, "nik"},
+      {"nikmask", At<&Surfaces::nikmask>, WhiteMask, "nik"},
+      {"nikpr", At<&Surfaces::nikpr>, Picture, "nik"},
+      {"nik_el", At<&Surfaces::nik_el>, Picture, "nik_el"},
+      {"nik_elmask", At<&Surfaces::nik_elmask>, WhiteMask, "nik_el"},
+      {"eye", At<&Surfaces::eye>, Picture, "eye"},
+      {"eyemask", At<&Surfaces::eyemask>, WhiteMask, "eye"},
+      {"bo", At<&Surfaces::bo>, Picture, "bo"},
+      {"bomask", At<&Surfaces::bomask>, WhiteMask, "bo"},
+      {"harp", At<&Surfaces::harp>, Picture, "harp"},
+      {"harhandl", At<&Surfaces::harhandl>, Picture, "harhandl"},
+      {"harhandl_elec", At<&Surfaces::harhandl_elec>, Picture, "harhandl_elec"},
+      {"waves", At<&Surfaces::waves>, Picture, "waves"},
+      {"wavemask", At<&Surfaces::wavemask>, WhiteMask, "waves"},
+      {"glit", At<&Surfaces::glit>, Picture, "glit"},
+      {"bomb0", AtIndex<&Surfaces::bomb, 0>, Picture, "bomb0"},
+      {"bomb1", AtIndex<&Surfaces::bomb, 1>, Picture, "bomb1"},
+      {"ex", At<&Surfaces::ex>, Picture, "ex"},
+      {"flare", At<&Surfaces::flare>, Made, ""},
+      {"fmask", At<&Surfaces::fmask>, Picture, "fmask"},
+      {"fog", At<&Surfaces::fog>, Made, ""},
+      {"fogmask", At<&Surfaces::fogmask>, Made, ""},
+      {"panel", At<&Surfaces::panel>, Picture, "panel"},
+      {"bar", At<&Surfaces::bar>, Picture, "bar"},
   };
-#undef TW_AT
   return table;
 }
 
@@ -238,7 +250,26 @@ Surface RenderPicture(const PictureEntry& entry, const std::string& folder, cons
   return s;
 }
 
-void DrawApart(const std::function<void()>& draw) { std::thread(draw).join(); }
+namespace {
+
+thread_local bool tPicturesOnly = false;
+
+}  // namespace
+
+void DrawApart(const std::function<void()>& draw) {
+  if (tPicturesOnly) {
+    draw();
+    return;
+  }
+  PicturesOnlyThread(draw).join();
+}
+
+std::thread PicturesOnlyThread(std::function<void()> work) {
+  return std::thread([work = std::move(work)] {
+    tPicturesOnly = true;
+    work();
+  });
+}
 
 std::vector<DrawnPicture> DrawPictures(const std::string& folder) {
   // Drawing the pictures is most of the start-up time, so they are drawn on
@@ -260,9 +291,8 @@ std::vector<DrawnPicture> DrawPictures(const std::string& folder) {
         drawn[i].picture = RenderPicture(list[i], folder, shop, mask);
       }
     };
-    std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()) - 1);
-    for (auto& t : threads) t = std::thread(work);
-    work();
+    std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()));
+    for (auto& t : threads) t = PicturesOnlyThread(work);
     for (auto& t : threads) t.join();
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i].name == "shop") shop = &drawn[i].picture;

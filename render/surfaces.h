@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -93,12 +94,17 @@ std::vector<PictureEntry> PictureList();
 Surface RenderPicture(const PictureEntry& entry, const std::string& folder, const Surface* shop,
                       Surface* mask = nullptr);
 
-// Runs `draw` on a thread of its own and waits for it. Qt keeps its font
-// engines and their glyph caches per thread, and a thread that has written
-// the game's words draws the pictures' lettering with slightly different
-// edges from then on (and not every time). Every picture is drawn from its
-// vectors this way, so it depends on nothing drawn before it.
+// Runs `draw` where it depends on nothing drawn before it. Qt keeps its
+// font engines and their glyph caches per thread, and a thread that has
+// written the game's words draws the pictures' lettering with slightly
+// different edges from then on (and not every time). So the pictures are
+// drawn from their vectors only on threads that draw nothing else: on this
+// one if it is such a thread (see PicturesOnlyThread), else on a thread of
+// its own, waited for.
 void DrawApart(const std::function<void()>& draw);
+
+// A thread that draws nothing but pictures, running `work`.
+std::thread PicturesOnlyThread(std::function<void()> work);
 
 // One picture of the list as drawn, with the mask of a "white" picture
 // (null otherwise).

@@ -35,7 +35,8 @@ TEST(SurfaceTableTest, HoldsEverySurfaceOfTheFieldOnce) {
   // Surfaces holds its surfaces, the fog's layer and the windows' pictures
   // and nothing else: a surface without its line in the table (never
   // loaded, and blurred when large) leaves a gap here.
-  EXPECT_EQ(surfaces.size() * sizeof(Surface) + sizeof(LayerCache) + sizeof(s.pictures), sizeof(Surfaces));
+  EXPECT_EQ(surfaces.size() * sizeof(Surface) + sizeof(LayerCache) + sizeof(std::map<std::string, Surface>),
+            sizeof(Surfaces));
 }
 
 void ExpectSamePixels(const Surfaces& a, const Surfaces& b) {
