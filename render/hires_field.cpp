@@ -106,17 +106,19 @@ QImage DrawVectors(const PictureEntry& e, bool opaque, double scale, const std::
     const unsigned long rgb = colon == std::string::npos ? 0 : std::stoul(e.mode.substr(colon + 1), nullptr, 16);
     canvas.fill(QColor::fromRgb(static_cast<QRgb>(rgb)));
   }
-  QPainter p(&canvas);
-  Hints(p);
-  p.scale(scale, scale);
-  for (const auto& f : e.files) {
-    std::string path = folder;
-    path += '/';
-    path += f;
-    QSvgRenderer svg(QString::fromStdString(path));
-    if (svg.isValid()) svg.render(&p, QRectF(0, 0, e.width, e.height));
-  }
-  p.end();
+  DrawApart([&] {
+    QPainter p(&canvas);
+    Hints(p);
+    p.scale(scale, scale);
+    for (const auto& f : e.files) {
+      std::string path = folder;
+      path += '/';
+      path += f;
+      QSvgRenderer svg(QString::fromStdString(path));
+      if (svg.isValid()) svg.render(&p, QRectF(0, 0, e.width, e.height));
+    }
+    p.end();
+  });
   if (!opaque) FirmUp(canvas);
   return canvas;
 }
@@ -200,19 +202,9 @@ void DrawPicture(QPainter& p, const QRectF& to, const QImage& src, const QRectF&
   if (smooth) p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-bool SameCall(const DrawCall& a, const DrawCall& b) {
-  return a.op == b.op && a.src == b.src && a.mask == b.mask && a.dx == b.dx && a.dy == b.dy && a.w == b.w &&
-         a.h == b.h && a.sx == b.sx && a.sy == b.sy && a.mx == b.mx && a.my == b.my && a.angle == b.angle &&
-         a.colour == b.colour && a.key == b.key && a.alpha == b.alpha && a.useKey == b.useKey && a.smooth == b.smooth &&
-         a.fontPoints == b.fontPoints && a.fontBold == b.fontBold && a.text == b.text;
-}
-
 // Whether the call draws the same pixels inside a box whether or not it is
 // cut to that box: an unturned picture copied as it stands.
-bool Cuttable(const DrawCall& c) {
-  using Op = DrawCall::Op;
-  return c.op == Op::FastMask || c.op == Op::AlphaBlend || c.op == Op::AlphaMask || c.op == Op::BitBlt;
-}
+bool Cuttable(const DrawCall& c) { return TraitsOf(c.op).copy; }
 
 // Where a call draws on the large field, in play field pixels. A picture
 // copied as it stands lands on whole device pixels inside the box of its
@@ -221,9 +213,13 @@ bool Cuttable(const DrawCall& c) {
 // edges.
 QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words, const QRect& ink) {
   using Op = DrawCall::Op;
-  if (Cuttable(c)) return ink & whole;
   QRect box;
   switch (c.op) {
+    case Op::Clear: return {};  // a wipe
+    case Op::FastMask:
+    case Op::AlphaBlend:
+    case Op::AlphaMask:
+    case Op::BitBlt: return ink & whole;
     case Op::Line:
     case Op::Ellipse:  // corner to corner, as a line is end to end
       box = QRect(QPoint(std::min(c.dx, c.w), std::min(c.dy, c.h)), QPoint(std::max(c.dx, c.w), std::max(c.dy, c.h)));
@@ -236,7 +232,6 @@ QRect Reach(const DrawCall& c, const QRect& whole, const QRect& words, const QRe
     case Op::SetPixel: box = QRect(c.dx, c.dy, 1, 1); break;
     case Op::TextCentred:
     case Op::Print: box = words; break;
-    default: return {};  // a wipe
   }
   return box.adjusted(-2, -2, 2, 2) & whole;
 }
@@ -323,8 +318,7 @@ struct HiResField::ScaleJob {
     const size_t cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t threads = std::clamp<size_t>(cores - spareCores, 1, std::min<size_t>(8, wanted.size()));
     std::vector<std::thread> helpers;
-    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
-    work();
+    for (size_t k = 0; k < threads; ++k) helpers.push_back(PicturesOnlyThread(work));
     for (std::thread& t : helpers) t.join();
     for (const std::string& name : mirrored) {
       if (cancelled) break;
@@ -346,35 +340,10 @@ struct HiResField::ScaleJob {
 
 HiResField::HiResField(Surfaces& g, std::string folder) : g_(g), folder_(std::move(folder)) {
   for (const PictureEntry& e : PictureList()) entries_[e.name] = e;
-  auto name = [this](const Surface& s, const char* picture, bool mirrored = false) {
-    names_[&s] = {picture, mirrored};
-  };
-  name(g.bbuffer, "bbuffer");
-  for (size_t i = 0; i < 4; ++i) {
-    const char* sheet = i < 2 ? "sprites0" : "sprites2";
-    name(g.sprites[i], sheet, i % 2 == 1);
-    name(g.spritedata[i], sheet, i % 2 == 1);
-  }
-  name(g.sh, "sh");
-  name(g.shdata, "sh");
-  name(g.shtop, "shtop");
-  name(g.shtopdata, "shtop");
-  name(g.engine, "engine");
-  name(g.enginedata, "engine");
-  name(g.nikpr, "nik");
-  name(g.nik_el, "nik_el");
-  name(g.eye, "eye");
-  name(g.bo, "bo");
-  name(g.harp, "harp");
-  name(g.harhandl, "harhandl");
-  name(g.harhandl_elec, "harhandl_elec");
-  name(g.waves, "waves");
-  name(g.glit, "glit");
-  name(g.bomb[0], "bomb0");
-  name(g.bomb[1], "bomb1");
-  name(g.ex, "ex");
-  name(g.fmask, "fmask");
-  name(g.bar, "bar");
+  // Every surface that shows a picture is drawn from its vectors; masks and
+  // made surfaces are their 1x pixels made larger.
+  for (const SurfaceEntry& e : SurfaceTable())
+    if (auto shown = PictureShownBy(e); !shown.first.empty()) names_[&e.of(g)] = std::move(shown);
   SetDrawWatcher(this);
 }
 
@@ -599,7 +568,7 @@ void HiResField::Drawn(const DrawCall& c) {
 
 QRect HiResField::WordsBox(const DrawCall& c) {
   using Op = DrawCall::Op;
-  if (c.op != Op::Print && c.op != Op::TextCentred) return {};
+  if (!TraitsOf(c.op).words) return {};
   const auto& [font, ascent] = FontOf(c);
   const double s = scale_;
   // Measured once per line of words and font (the same few lines come back frame after frame).
@@ -637,11 +606,9 @@ QRect HiResField::ReachOf(const DrawCall& c) {
 }
 
 QRect HiResField::InkOf(const DrawCall& c) {
-  using Op = DrawCall::Op;
   const QRect box(c.dx, c.dy, c.w, c.h);
-  const bool masked = c.op == Op::FastMask || c.op == Op::AlphaMask || (c.op == Op::AlphaBlend && c.useKey);
-  if (!masked || scale_ == 1 || TwinOf(c.src) || TwinOf(c.mask)) return box;
-  const QImage& large = c.op == Op::AlphaMask ? Masked(c.src, c.mask) : Source(c.src);
+  if (!Keyed(c) || scale_ == 1 || TwinOf(c.src) || TwinOf(c.mask)) return box;
+  const QImage& large = c.op == DrawCall::Op::AlphaMask ? Masked(c.src, c.mask) : Source(c.src);
   if (!large.hasAlphaChannel()) return box;
   const std::array<int64_t, 5> key = {large.cacheKey(), c.sx, c.sy, c.w, c.h};
   auto it = inks_.find(key);
@@ -680,9 +647,7 @@ std::vector<QRect> HiResField::CallsChanged(const std::vector<DrawCall>& was, co
   // longest common run) are matched; only where the others reach can the
   // frame differ. The player and the bubbles are drawn first on surfaces of
   // their own, so calls that read those count as changed whatever they say.
-  auto same = [this](const DrawCall& a, const DrawCall& b) {
-    return SameCall(a, b) && !TwinOf(a.src) && !TwinOf(a.mask);
-  };
+  auto same = [this](const DrawCall& a, const DrawCall& b) { return a == b && !TwinOf(a.src) && !TwinOf(a.mask); };
   const size_t n = was.size(), m = now.size();
   std::vector<bool> keptWas(n), keptNow(m);
   size_t head = 0, tail = 0;

@@ -148,7 +148,50 @@ struct DrawCall {
   float fontPoints = 12;
   bool fontBold = false;
   std::string text;
+
+  // Two calls are the same when every argument and state above is.
+  bool operator==(const DrawCall&) const = default;
 };
+
+// What drawing a call again at another size needs to know of its
+// operation. Every operation has its line here, and a switch over them
+// names each one (no default), so a new operation is a compile error until
+// every place that repeats the calls has said what it does with it.
+struct DrawOpTraits {
+  // A picture copied unturned, pixel for pixel: cut to a box, it draws the
+  // same pixels inside that box as drawn whole.
+  bool copy = false;
+  // Where its source is clear nothing is drawn: through a mask, or for a
+  // blend through its key colour when it asks for one.
+  enum class Keyed { Never, Always, WhenAsked } keyed = Keyed::Never;
+  // It writes words (in the destination's font).
+  bool words = false;
+};
+
+constexpr DrawOpTraits TraitsOf(DrawCall::Op op) {
+  using Op = DrawCall::Op;
+  using Keyed = DrawOpTraits::Keyed;
+  switch (op) {
+    case Op::Clear: return {};
+    case Op::FastMask: return {.copy = true, .keyed = Keyed::Always};
+    case Op::AlphaBlend: return {.copy = true, .keyed = Keyed::WhenAsked};
+    case Op::AlphaMask: return {.copy = true, .keyed = Keyed::Always};
+    case Op::Rotate: return {};
+    case Op::BitBlt: return {.copy = true};
+    case Op::SetPixel: return {};
+    case Op::Ellipse: return {};
+    case Op::Line: return {};
+    case Op::TextCentred: return {.words = true};
+    case Op::Print: return {.words = true};
+  }
+  return {};
+}
+
+// Whether the call leaves out its source's clear pixels.
+inline bool Keyed(const DrawCall& c) {
+  const DrawOpTraits::Keyed k = TraitsOf(c.op).keyed;
+  return k == DrawOpTraits::Keyed::Always || (k == DrawOpTraits::Keyed::WhenAsked && c.useKey);
+}
 
 // Told of every drawing call (the window draws the play field a second time
 // at the screen's own pixels from them). The 1x pixels never depend on it.

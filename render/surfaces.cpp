@@ -8,6 +8,8 @@
 #include <QTextStream>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -61,18 +63,115 @@ void Mirror(Surface& dst, const Surface& src, const Made& made, const std::strin
   dst.picture = dst.img;
 }
 
-void PrepareSheet(Surface& mask, Surface& data, const Surface& pic, const Made& made, const std::string& name) {
-  if (const auto it = made.find(name + ".keymask"); it != made.end()) {
+void KeyMask(Surface& mask, const Surface& pic, const Made& made, const std::string& name) {
+  if (const auto it = made.find(name); it != made.end()) {
     mask = Surface{};
     mask.img = it->second;
     mask.picture = mask.img;
   } else {
     CreateFastMask(mask, pic, kMagenta);
   }
-  CreateFastData(data, pic, kMagenta);
 }
 
 }  // namespace
+
+namespace {
+
+template <Surface Surfaces::*kMember>
+Surface& At(Surfaces& s) {
+  return s.*kMember;
+}
+
+template <auto kArray, size_t kIndex>
+Surface& AtIndex(Surfaces& s) {
+  return (s.*kArray)[kIndex];
+}
+
+}  // namespace
+
+const std::vector<SurfaceEntry>& SurfaceTable() {
+  using enum SurfaceSource;
+  static const std::vector<SurfaceEntry> table = {
+      {"bbuffer", At<&Surfaces::bbuffer>, Picture, "bbuffer"},
+      {"sprites0", AtIndex<&Surfaces::sprites, 0>, Picture, "sprites0"},
+      {"sprites1", AtIndex<&Surfaces::sprites, 1>, Mirror, "sprites0"},
+      {"sprites2", AtIndex<&Surfaces::sprites, 2>, Picture, "sprites2"},
+      {"sprites3", AtIndex<&Surfaces::sprites, 3>, Mirror, "sprites2"},
+      {"spritemask0", AtIndex<&Surfaces::spritemask, 0>, KeyMask, "sprites0"},
+      {"spritemask1", AtIndex<&Surfaces::spritemask, 1>, KeyMask, "sprites1"},
+      {"spritemask2", AtIndex<&Surfaces::spritemask, 2>, KeyMask, "sprites2"},
+      {"spritemask3", AtIndex<&Surfaces::spritemask, 3>, KeyMask, "sprites3"},
+      {"spritedata0", AtIndex<&Surfaces::spritedata, 0>, Data, "sprites0"},
+      {"spritedata1", AtIndex<&Surfaces::spritedata, 1>, Data, "sprites1"},
+      {"spritedata2", AtIndex<&Surfaces::spritedata, 2>, Data, "sprites2"},
+      {"spritedata3", AtIndex<&Surfaces::spritedata, 3>, Data, "sprites3"},
+      {"sh", At<&Surfaces::sh>, Picture, "sh"},
+      {"shmask", At<&Surfaces::shmask>, KeyMask, "sh"},
+      {"shdata", At<&Surfaces::shdata>, Data, "sh"},
+      {"shtop", At<&Surfaces::shtop>, Picture, "shtop"},
+      {"shtopmask", At<&Surfaces::shtopmask>, KeyMask, "shtop"},
+      {"shtopdata", At<&Surfaces::shtopdata>, Data, "shtop"},
+      {"engine", At<&Surfaces::engine>, Picture, "engine"},
+      {"enginemask", At<&Surfaces::enginemask>, KeyMask, "engine"},
+      {"enginedata", At<&Surfaces::enginedata>, Data, "engine"},
+      {"nik", At<&Surfaces::nik>, Picture, "nik"},
+      {"nikmask", At<&Surfaces::nikmask>, WhiteMask, "nik"},
+      {"nikpr", At<&Surfaces::nikpr>, Picture, "nik"},
+      {"nik_el", At<&Surfaces::nik_el>, Picture, "nik_el"},
+      {"nik_elmask", At<&Surfaces::nik_elmask>, WhiteMask, "nik_el"},
+      {"eye", At<&Surfaces::eye>, Picture, "eye"},
+      {"eyemask", At<&Surfaces::eyemask>, WhiteMask, "eye"},
+      {"bo", At<&Surfaces::bo>, Picture, "bo"},
+      {"bomask", At<&Surfaces::bomask>, WhiteMask, "bo"},
+      {"harp", At<&Surfaces::harp>, Picture, "harp"},
+      {"harhandl", At<&Surfaces::harhandl>, Picture, "harhandl"},
+      {"harhandl_elec", At<&Surfaces::harhandl_elec>, Picture, "harhandl_elec"},
+      {"waves", At<&Surfaces::waves>, Picture, "waves"},
+      {"wavemask", At<&Surfaces::wavemask>, WhiteMask, "waves"},
+      {"glit", At<&Surfaces::glit>, Picture, "glit"},
+      {"bomb0", AtIndex<&Surfaces::bomb, 0>, Picture, "bomb0"},
+      {"bomb1", AtIndex<&Surfaces::bomb, 1>, Picture, "bomb1"},
+      {"ex", At<&Surfaces::ex>, Picture, "ex"},
+      {"flare", At<&Surfaces::flare>, Made, ""},
+      {"fmask", At<&Surfaces::fmask>, Picture, "fmask"},
+      {"fog", At<&Surfaces::fog>, Made, ""},
+      {"fogmask", At<&Surfaces::fogmask>, Made, ""},
+      {"panel", At<&Surfaces::panel>, Picture, "panel"},
+      {"bar", At<&Surfaces::bar>, Picture, "bar"},
+  };
+  return table;
+}
+
+namespace {
+
+const SurfaceEntry& EntryNamed(const std::string& name) {
+  for (const SurfaceEntry& e : SurfaceTable())
+    if (name == e.name) return e;
+  throw std::logic_error("no surface " + name);
+}
+
+}  // namespace
+
+Surface& SurfaceNamed(Surfaces& s, const std::string& name) { return EntryNamed(name).of(s); }
+
+const Surface& SurfaceNamed(const Surfaces& s, const std::string& name) {
+  return EntryNamed(name).of(const_cast<Surfaces&>(s));
+}
+
+std::pair<std::string, bool> PictureShownBy(const SurfaceEntry& entry) {
+  switch (entry.source) {
+    case SurfaceSource::Picture: return {entry.from, false};
+    case SurfaceSource::Mirror: {
+      auto [picture, mirrored] = PictureShownBy(EntryNamed(entry.from));
+      return {picture, !mirrored};
+    }
+    case SurfaceSource::Data: return PictureShownBy(EntryNamed(entry.from));
+    case SurfaceSource::KeyMask:
+    case SurfaceSource::WhiteMask:
+    case SurfaceSource::Made: return {};
+  }
+  return {};
+}
 
 std::vector<PictureEntry> PictureList() {
   QFile file(QStringLiteral(":/art/surfaces.txt"));
@@ -120,18 +219,20 @@ Surface RenderPicture(const PictureEntry& entry, const std::string& folder, cons
     canvas.fill(Qt::transparent);
   }
 
-  QPainter painter(&canvas);
-  painter.setRenderHint(QPainter::Antialiasing);
-  for (const auto& f : entry.files) {
-    QSvgRenderer svg(QString::fromStdString(folder) + '/' + QString::fromStdString(f));
-    if (svg.isValid()) {
-      svg.render(&painter, QRectF(0, 0, entry.width, entry.height));
-    } else {
-      // Placeholder until the picture exists: a plain box inside the canvas.
-      painter.fillRect(QRect(2, 2, entry.width - 4, entry.height - 4), QColor(128, 128, 136));
+  DrawApart([&] {
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto& f : entry.files) {
+      QSvgRenderer svg(QString::fromStdString(folder) + '/' + QString::fromStdString(f));
+      if (svg.isValid()) {
+        svg.render(&painter, QRectF(0, 0, entry.width, entry.height));
+      } else {
+        // Placeholder until the picture exists: a plain box inside the canvas.
+        painter.fillRect(QRect(2, 2, entry.width - 4, entry.height - 4), QColor(128, 128, 136));
+      }
     }
-  }
-  painter.end();
+    painter.end();
+  });
 
   if (entry.mode == "magenta") return Threshold(canvas, kMagenta, nullptr);
   if (entry.mode == "blue") return Threshold(canvas, kPureBlue, nullptr);
@@ -147,6 +248,27 @@ Surface RenderPicture(const PictureEntry& entry, const std::string& folder, cons
   }
   s.picture = s.img;
   return s;
+}
+
+namespace {
+
+thread_local bool tPicturesOnly = false;
+
+}  // namespace
+
+void DrawApart(const std::function<void()>& draw) {
+  if (tPicturesOnly) {
+    draw();
+    return;
+  }
+  PicturesOnlyThread(draw).join();
+}
+
+std::thread PicturesOnlyThread(std::function<void()> work) {
+  return std::thread([work = std::move(work)] {
+    tPicturesOnly = true;
+    work();
+  });
 }
 
 std::vector<DrawnPicture> DrawPictures(const std::string& folder) {
@@ -169,9 +291,8 @@ std::vector<DrawnPicture> DrawPictures(const std::string& folder) {
         drawn[i].picture = RenderPicture(list[i], folder, shop, mask);
       }
     };
-    std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()) - 1);
-    for (auto& t : threads) t = std::thread(work);
-    work();
+    std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()));
+    for (auto& t : threads) t = PicturesOnlyThread(work);
     for (auto& t : threads) t.join();
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i].name == "shop") shop = &drawn[i].picture;
@@ -181,35 +302,37 @@ std::vector<DrawnPicture> DrawPictures(const std::string& folder) {
 
 void LoadSurfaces(Surfaces& out, const std::string& folder) { AssembleSurfaces(out, DrawPictures(folder)); }
 
+namespace {
+
+// The derived sheets (see DerivedSheetNames) with the surfaces that hold them.
+std::vector<std::pair<std::string, const SurfaceEntry*>> DerivedSheets() {
+  std::vector<std::pair<std::string, const SurfaceEntry*>> out;
+  for (const SurfaceEntry& e : SurfaceTable())
+    if (e.source == SurfaceSource::Mirror) out.emplace_back(e.name, &e);
+  for (const SurfaceEntry& e : SurfaceTable())
+    if (e.source == SurfaceSource::KeyMask) out.emplace_back(std::string(e.from) + ".keymask", &e);
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> DerivedSheetNames() {
-  return {{"sprites1", "sprites0"},
-          {"sprites3", "sprites2"},
-          {"sprites0.keymask", "sprites0"},
-          {"sprites1.keymask", "sprites0"},
-          {"sprites2.keymask", "sprites2"},
-          {"sprites3.keymask", "sprites2"},
-          {"sh.keymask", "sh"},
-          {"shtop.keymask", "shtop"},
-          {"engine.keymask", "engine"}};
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [name, entry] : DerivedSheets()) {
+    const SurfaceEntry& sheet = entry->source == SurfaceSource::KeyMask ? EntryNamed(entry->from) : *entry;
+    out.emplace_back(name, PictureShownBy(sheet).first);
+  }
+  return out;
 }
 
 std::vector<DrawnPicture> DeriveSheets(const std::vector<DrawnPicture>& drawn) {
   Surfaces s;
   AssembleSurfaces(s, drawn);
-  const std::map<std::string, const Surface*> by = {{"sprites1", &s.sprites[1]},
-                                                    {"sprites3", &s.sprites[3]},
-                                                    {"sprites0.keymask", &s.spritemask[0]},
-                                                    {"sprites1.keymask", &s.spritemask[1]},
-                                                    {"sprites2.keymask", &s.spritemask[2]},
-                                                    {"sprites3.keymask", &s.spritemask[3]},
-                                                    {"sh.keymask", &s.shmask},
-                                                    {"shtop.keymask", &s.shtopmask},
-                                                    {"engine.keymask", &s.enginemask}};
   std::vector<DrawnPicture> out;
-  for (const auto& [name, source] : DerivedSheetNames()) {
+  for (const auto& [name, entry] : DerivedSheets()) {
     DrawnPicture d;
     d.name = name;
-    d.picture.img = by.at(name)->img;
+    d.picture.img = entry->of(s).img;
     d.picture.picture = d.picture.img;
     out.push_back(d);
   }
@@ -225,46 +348,26 @@ void AssembleSurfaces(Surfaces& out, const std::vector<DrawnPicture>& drawn, con
     loaded[d.name] = d.picture;
     if (!d.mask.img.isNull()) masksByName[d.name] = d.mask;
   }
-  auto take = [&loaded](const char* name) { return loaded.at(name); };
-
-  out.bbuffer = take("bbuffer");
+  std::set<std::string> shown;
+  for (const SurfaceEntry& e : SurfaceTable()) {
+    Surface& to = e.of(out);
+    switch (e.source) {
+      case SurfaceSource::Picture:
+        to = loaded.at(e.from);
+        shown.insert(e.from);
+        break;
+      case SurfaceSource::Mirror: Mirror(to, SurfaceNamed(out, e.from), made, e.name); break;
+      case SurfaceSource::KeyMask:
+        KeyMask(to, SurfaceNamed(out, e.from), made, std::string(e.from) + ".keymask");
+        break;
+      case SurfaceSource::WhiteMask: to = masksByName.at(e.from); break;
+      case SurfaceSource::Data: CreateFastData(to, SurfaceNamed(out, e.from), kMagenta); break;
+      case SurfaceSource::Made: break;
+    }
+  }
   out.bbuffer.fontPoints = 15.75f;
   out.bbuffer.fontBold = true;
   out.bbuffer.foreColour = kWhite;
-
-  out.sprites[0] = take("sprites0");
-  Mirror(out.sprites[1], out.sprites[0], made, "sprites1");
-  out.sprites[2] = take("sprites2");
-  Mirror(out.sprites[3], out.sprites[2], made, "sprites3");
-  for (size_t i = 0; i < 4; ++i)
-    PrepareSheet(out.spritemask[i], out.spritedata[i], out.sprites[i], made, "sprites" + std::to_string(i));
-
-  out.sh = take("sh");
-  PrepareSheet(out.shmask, out.shdata, out.sh, made, "sh");
-  out.shtop = take("shtop");
-  PrepareSheet(out.shtopmask, out.shtopdata, out.shtop, made, "shtop");
-  out.engine = take("engine");
-  PrepareSheet(out.enginemask, out.enginedata, out.engine, made, "engine");
-
-  out.nik = take("nik");
-  out.nikmask = masksByName.at("nik");
-  out.nikpr = out.nik;
-  out.nik_el = take("nik_el");
-  out.nik_elmask = masksByName.at("nik_el");
-  out.eye = take("eye");
-  out.eyemask = masksByName.at("eye");
-  out.bo = take("bo");
-  out.bomask = masksByName.at("bo");
-  out.harp = take("harp");
-  out.harhandl = take("harhandl");
-  out.harhandl_elec = take("harhandl_elec");
-  out.waves = take("waves");
-  out.wavemask = masksByName.at("waves");
-  out.glit = take("glit");
-  out.bomb[0] = take("bomb0");
-  out.bomb[1] = take("bomb1");
-  out.ex = take("ex");
-  out.fmask = take("fmask");
   out.flare = MakeSurface(160, 160, kWhite);
 
   // The darkness of the deep: plain navy, and a mask from black to white.
@@ -277,15 +380,11 @@ void AssembleSurfaces(Surfaces& out, const std::vector<DrawnPicture>& drawn, con
   }
   out.fogmask.picture = out.fogmask.img;
 
-  out.panel = take("panel");
   out.panel.fontPoints = 12;
   out.panel.fontBold = false;
-  out.bar = take("bar");
 
-  for (const char* name : {"title", "welldone", "gameover", "endpic", "help", "shop", "icon"})
-    out.pictures[name] = take(name);
-  for (int i = 0; i < 17; ++i) out.pictures["item" + std::to_string(i)] = take(("item" + std::to_string(i)).c_str());
-  for (int i = 0; i < 3; ++i) out.pictures["track" + std::to_string(i)] = take(("track" + std::to_string(i)).c_str());
+  for (const DrawnPicture& d : drawn)
+    if (!shown.count(d.name)) out.pictures[d.name] = d.picture;
 }
 
 void RegisterGameFonts() {

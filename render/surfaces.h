@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,10 +38,42 @@ struct Surfaces {
   LayerCache fogOverSea;  // the fading band over the untouched sea, made once
   Surface panel;          // the catch-message bubbles
   Surface bar;            // the trip banner plate
-  // Pictures of the other windows, by name: title, welldone, gameover,
-  // endpic, help, shop, item0..item16, track0..track2, icon.
+  // Pictures of the other windows, by name: every picture of the list that
+  // no surface of the play field shows (title, help, shop, the items, ...).
   std::map<std::string, Surface> pictures;
 };
+
+// Where a surface of the play field gets its pixels.
+enum class SurfaceSource {
+  Picture,    // the picture of the list named `from`
+  Mirror,     // the surface `from` turned left to right
+  KeyMask,    // white where the surface `from` is not magenta, black where it is
+  WhiteMask,  // the mask the "white" picture `from` is drawn with
+  Data,       // the colours of the surface `from`, prepared for masked copies
+  Made,       // made by the game itself (plain colours, drawn on at run time)
+};
+
+// One surface of the play field.
+struct SurfaceEntry {
+  const char* name;  // as the tools and tests call it
+  Surface& (*of)(Surfaces&);
+  SurfaceSource source;
+  const char* from;  // a picture's name or a surface's; "" for a made one
+};
+
+// Every surface of the play field, each once, in the order they are made:
+// what loads the pictures, what prepares the sheets at build time and what
+// draws the field at the screen's size all read this one table.
+const std::vector<SurfaceEntry>& SurfaceTable();
+
+// The table's surface of that name (a logic_error for a name it lacks).
+Surface& SurfaceNamed(Surfaces& s, const std::string& name);
+const Surface& SurfaceNamed(const Surfaces& s, const std::string& name);
+
+// The picture a surface shows at any size, following mirrors and prepared
+// colours back to it: its name and whether it is turned left to right.
+// Empty for masks and made surfaces.
+std::pair<std::string, bool> PictureShownBy(const SurfaceEntry& entry);
 
 // One line of the picture list.
 struct PictureEntry {
@@ -59,6 +93,18 @@ std::vector<PictureEntry> PictureList();
 // given, receives the black/white mask of a "white" picture.
 Surface RenderPicture(const PictureEntry& entry, const std::string& folder, const Surface* shop,
                       Surface* mask = nullptr);
+
+// Runs `draw` where it depends on nothing drawn before it. Qt keeps its
+// font engines and their glyph caches per thread, and a thread that has
+// written the game's words draws the pictures' lettering with slightly
+// different edges from then on (and not every time). So the pictures are
+// drawn from their vectors only on threads that draw nothing else: on this
+// one if it is such a thread (see PicturesOnlyThread), else on a thread of
+// its own, waited for.
+void DrawApart(const std::function<void()>& draw);
+
+// A thread that draws nothing but pictures, running `work`.
+std::thread PicturesOnlyThread(std::function<void()> work);
 
 // One picture of the list as drawn, with the mask of a "white" picture
 // (null otherwise).

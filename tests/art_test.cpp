@@ -3,6 +3,7 @@
 // masks that line up.
 #include <QFile>
 #include <set>
+#include <thread>
 
 #include "tests/fixture.h"
 
@@ -40,6 +41,31 @@ TEST_F(ArtTest, EveryPictureHasItsSizeAndKeyedOnesHaveNoFringe) {
     for (int y = 0; y < s.Height(); ++y)
       for (int x = 0; x < s.Width(); ++x) fringe += NearKey(PixelAt(s, x, y), key);
     EXPECT_EQ(fringe, 0) << entry.name << " has pixels close to its key colour";
+  }
+}
+
+TEST(PictureLetteringTest, ComesOutTheSameAfterTheGameHasWrittenWords) {
+  // The window draws the other windows' pictures at a new zoom on the
+  // thread that writes the game's words; their lettering must come out as
+  // on a thread that has drawn nothing.
+  std::vector<PictureEntry> lettered;
+  for (const PictureEntry& e : PictureList())
+    if (e.name == "help" || e.name == "title" || e.name == "track0") lettered.push_back(e);
+  ASSERT_EQ(lettered.size(), 3u);
+  std::vector<QImage> fresh;
+  std::thread([&] {
+    for (const PictureEntry& e : lettered) fresh.push_back(RenderPicture(e, ":/art", nullptr).img);
+  }).join();
+  Surface field = MakeSurface(640, 512, kBlack);
+  for (const float points : {12.0f, 15.75f, 37.5f}) {
+    for (const bool bold : {false, true}) {
+      field.fontPoints = points;
+      field.fontBold = bold;
+      Print(field, "Target : 1234 / 5678  About the Game");
+    }
+    for (size_t i = 0; i < lettered.size(); ++i)
+      EXPECT_TRUE(RenderPicture(lettered[i], ":/art", nullptr).img == fresh[i])
+          << lettered[i].name << " after " << points;
   }
 }
 

@@ -65,6 +65,37 @@ TEST_F(FuzzChecksTest, EachInvariantCatchesItsFault) {
        FuzzStep::Pump, ""},
       {"a fish lost from the pool", none, [](Game& g) { g.s.fishPool.pop_back(); }, FuzzStep::Pump,
        "a pool changed size within a trip"},
+      {"a trip starting a fish short", none,
+       [](Game& g) {
+         ++g.s.tripNumber;
+         g.s.fishPool.pop_back();
+       },
+       FuzzStep::Event, "started with 11 fish"},
+      {"the clock past a trip's length", none, [](Game& g) { g.s.tripClock = 81; }, FuzzStep::Shortcut,
+       "trip clock 81"},
+      {"the clock below 0", none, [](Game& g) { g.s.tripClock = -1; }, FuzzStep::Shortcut, "trip clock -1"},
+      {"a won trip uses up a one-trip item",
+       [](Game& g) {
+         g.s.inventory[kFridge].count = 1;
+         g.s.tripEarnings = g.s.tripTarget;
+       },
+       [](Game& g) {
+         g.s.money += g.s.tripEarnings;
+         g.s.inventory[kFridge].count = 0;
+       },
+       FuzzStep::Pump, ""},
+      {"a one-trip item gone without a win", [](Game& g) { g.s.inventory[kFridge].count = 1; },
+       [](Game& g) { g.s.inventory[kFridge].count = 0; }, FuzzStep::Pump, "item 14 count went from 1 to 0"},
+      {"a won trip taking a lasting item",
+       [](Game& g) {
+         g.s.inventory[kRadar].count = 1;
+         g.s.tripEarnings = g.s.tripTarget;
+       },
+       [](Game& g) {
+         g.s.money += g.s.tripEarnings;
+         g.s.inventory[kRadar].count = 0;
+       },
+       FuzzStep::Pump, "item 3 count went from 1 to 0"},
       {"the boat off the field", none, [](Game& g) { g.s.boatX = -100; }, FuzzStep::Pump, "boatX -100"},
       {"a shortcut may set money", none, [](Game& g) { g.s.money += 1000; }, FuzzStep::Shortcut, ""},
   };

@@ -106,6 +106,8 @@ TEST_F(HarnessTest, CloseClicksAWindowsCloseBox) {
   Run("click Form1.Command4\nclose msgbox\n");  // the question is answered No
   EXPECT_FALSE(W(WindowId::msgbox).visible);
   EXPECT_EQ(st().tripNumber, 1);
+  Run("click Form1.Command3\nclose msgbox\n");  // so is QUIT's
+  EXPECT_FALSE(game().QuitRequested());
   Run("close about\n");
   EXPECT_NE(notes.str().find("line 1: close about refused: the window is not shown"), std::string::npos);
   for (const char* bad : {"close Form9\n", "close Form1.Command1\n", "close\n"}) {

@@ -251,7 +251,7 @@ TEST_F(HiResFieldTest, FrameAfterFrameIsTheFrameDrawnAfresh) {
 }
 
 // Words are drawn again wherever they were or are: centred in a box, cut
-// to a box narrower than they are, and printed, with a picture copied
+// to a box narrower than they are, changed where they stand, and printed, with a picture copied
 // across the printed lines.
 TEST_F(HiResFieldTest, WordsThatMoveLeaveNothingBehind) {
   HiResField large(g());
@@ -263,6 +263,7 @@ TEST_F(HiResFieldTest, WordsThatMoveLeaveNothingBehind) {
       g().bbuffer.foreColour = kWhite;
       DrawTextCentred(g().bbuffer, "TARGET MONEY : $120", x, 200, x + 300, 230);
       DrawTextCentred(g().bbuffer, "TRIP 1", 2 * x, 150, 2 * x + 20, 170);
+      DrawTextCentred(g().bbuffer, "$" + std::to_string(x), 400, 100, 500, 120);  // other words in place
       g().bbuffer.textX = 300 - x;
       g().bbuffer.textY = 300;
       Print(g().bbuffer, "I'm almost home!");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tests/fixture.h"
@@ -17,42 +18,25 @@ namespace {
 
 // Every image a Surfaces holds, by name.
 std::vector<std::pair<std::string, const QImage*>> Images(const Surfaces& s) {
-  std::vector<std::pair<std::string, const QImage*>> out = {{"bbuffer", &s.bbuffer.img},
-                                                            {"sh", &s.sh.img},
-                                                            {"shmask", &s.shmask.img},
-                                                            {"shdata", &s.shdata.img},
-                                                            {"shtop", &s.shtop.img},
-                                                            {"shtopmask", &s.shtopmask.img},
-                                                            {"engine", &s.engine.img},
-                                                            {"enginemask", &s.enginemask.img},
-                                                            {"nik", &s.nik.img},
-                                                            {"nikmask", &s.nikmask.img},
-                                                            {"nikpr", &s.nikpr.img},
-                                                            {"nik_el", &s.nik_el.img},
-                                                            {"nik_elmask", &s.nik_elmask.img},
-                                                            {"eye", &s.eye.img},
-                                                            {"eyemask", &s.eyemask.img},
-                                                            {"bo", &s.bo.img},
-                                                            {"bomask", &s.bomask.img},
-                                                            {"harp", &s.harp.img},
-                                                            {"harhandl", &s.harhandl.img},
-                                                            {"harhandl_elec", &s.harhandl_elec.img},
-                                                            {"waves", &s.waves.img},
-                                                            {"wavemask", &s.wavemask.img},
-                                                            {"glit", &s.glit.img},
-                                                            {"bomb0", &s.bomb[0].img},
-                                                            {"bomb1", &s.bomb[1].img},
-                                                            {"ex", &s.ex.img},
-                                                            {"fmask", &s.fmask.img},
-                                                            {"panel", &s.panel.img},
-                                                            {"bar", &s.bar.img}};
-  for (size_t i = 0; i < 4; ++i) {
-    out.emplace_back("sprites" + std::to_string(i), &s.sprites[i].img);
-    out.emplace_back("spritemask" + std::to_string(i), &s.spritemask[i].img);
-    out.emplace_back("spritedata" + std::to_string(i), &s.spritedata[i].img);
-  }
+  std::vector<std::pair<std::string, const QImage*>> out;
+  for (const SurfaceEntry& e : SurfaceTable()) out.emplace_back(e.name, &SurfaceNamed(s, e.name).img);
   for (const auto& [name, pic] : s.pictures) out.emplace_back(name, &pic.img);
   return out;
+}
+
+TEST(SurfaceTableTest, HoldsEverySurfaceOfTheFieldOnce) {
+  Surfaces s;
+  std::set<const Surface*> surfaces;
+  std::set<std::string> names;
+  for (const SurfaceEntry& e : SurfaceTable()) {
+    EXPECT_TRUE(surfaces.insert(&e.of(s)).second) << e.name;
+    EXPECT_TRUE(names.insert(e.name).second) << e.name;
+  }
+  // Surfaces holds its surfaces, the fog's layer and the windows' pictures
+  // and nothing else: a surface without its line in the table (never
+  // loaded, and blurred when large) leaves a gap here.
+  EXPECT_EQ(surfaces.size() * sizeof(Surface) + sizeof(LayerCache) + sizeof(std::map<std::string, Surface>),
+            sizeof(Surfaces));
 }
 
 void ExpectSamePixels(const Surfaces& a, const Surfaces& b) {
@@ -146,6 +130,16 @@ TEST_F(PreparedPicturesTest, ABadFileIsNamedAndThePicturesAreDrawnInstead) {
     EXPECT_NE(log.str().find(c.reason), std::string::npos) << log.str();
     EXPECT_NE(log.str().find("drawing them from the artwork"), std::string::npos);
     ExpectSamePixels(loaded, LoadedSurfaces());
+  }
+  // A byte changed in any of the check sum's four 8-byte lanes, or in the
+  // bytes after its last whole 32, is seen.
+  const size_t body = good.size() - 8;
+  ASSERT_NE(body % 32, 0u);
+  for (const size_t at : {size_t{4096}, size_t{4104}, size_t{4112}, size_t{4120}, body - 1}) {
+    std::string damaged = good;
+    damaged[at] ^= 0x01;
+    PreparedPictures read;
+    EXPECT_FALSE(ReadPreparedPictures(Write("damaged.bin", damaged), read, error)) << "byte " << at;
   }
   std::ostringstream log;
   Surfaces loaded;

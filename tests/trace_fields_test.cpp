@@ -2,6 +2,7 @@
 // states and the trace, and a changed field is named by its own path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -57,6 +58,11 @@ TEST(TraceFields, EachFieldOfTheStateIsComparedAndNamedByItsOwnPath) {
     for (const std::string& path : differ)
       EXPECT_TRUE(path == key || path.rfind(key + '.', 0) == 0 || path.rfind(key + '[', 0) == 0)
           << key << " changed, yet " << path << " differs";
+    // Either way round, the same fields (a list grown names its new entries).
+    std::vector<std::string> forth = differ, back = DifferingFields(changed, fresh);
+    std::sort(forth.begin(), forth.end());
+    std::sort(back.begin(), back.end());
+    EXPECT_EQ(back, forth) << key;
     GameState copy = changed;
     EXPECT_TRUE(DifferingFields(copy, changed).empty()) << key;
   });

@@ -207,6 +207,21 @@ TEST(PadFocusTest, PushesMoveToTheNearestTargetThatWay) {
     SCOPED_TRACE(std::string(c.from) + " " + std::to_string(static_cast<int>(c.move)));
     EXPECT_EQ(PadStep(w, c.from, c.move), c.to);
   }
+  // Sideways counts double: the button straight below wins over one nearer
+  // down but half a button aside.
+  Window column;
+  column.width = 300;
+  column.height = 200;
+  struct Place {
+    const char* name;
+    int x, y;
+  };
+  for (const Place& p : {Place{"top", 0, 0}, Place{"aside", 50, 40}, Place{"below", 0, 100}}) {
+    Control c;
+    c.kind = Kind::Button, c.x = p.x, c.y = p.y, c.w = 100, c.h = 40;
+    column.controls[p.name] = c;
+  }
+  EXPECT_EQ(PadStep(column, "top", PadMove::Down), "below");
 }
 
 TEST(PadFocusTest, FocusStartsFirstOrOnNoAndStaysWhileItsTargetDoes) {
