@@ -1742,13 +1742,22 @@ def shot_over(game, label, names):
     Pixels(x1 - x0, y1 - y0, game.screen.root.get_image(x0, y0, x1 - x0, y1 - y0, X.ZPixmap, 0xFFFFFFFF).data).save(path)
 
 
+def shot_painted(game, label, name, rect):
+    """A shot once the window's picture is painted (at a new size its
+    pictures are drawn meanwhile, and the window shows black until then)."""
+    x, y, w, h = to_screen(rect, game.zoom)
+    check(wait_until(lambda: game.pixel(name, x + w // 2, y + h // 2) != (0, 0, 0), 15, step=0.25),
+          "%s: its picture is never painted" % name)
+    game.shot(label, name)
+
+
 def look(screen, binary, outdir, z):
     name = "look_%dx" % z
     with Game(screen, binary, outdir, name, speed=2) as game:
         game.wait_shown({"splash"}, timeout=15)
         game.zoom = read_zoom(game, "splash")
         check(game.zoom == z, "the title screen opens at %gx, not %dx" % (game.zoom, z))
-        game.shot("title", "splash")
+        shot_painted(game, "title", "splash", SPLASH["Picture1"])
         game.click_control("splash", SPLASH["Command1"])
         game.wait_shown({"splash", "opts"})
         game.shot("options", "opts")
@@ -1793,11 +1802,11 @@ def look(screen, binary, outdir, z):
         game.wait_shown({"Form2"})
         on_screen(game)
         if z == 3:
-            game.shot("shop-4x", "Form2")
+            shot_painted(game, "shop-4x", "Form2", FORM2["item0"])
             game.chord(["Control_L", "minus"], settle=0.8)
             game.zoom = read_zoom(game, "Form2")
             on_screen(game)
-        game.shot("shop", "Form2")
+        shot_painted(game, "shop", "Form2", FORM2["item0"])
         game.click_control("Form2", FORM2["item0"])
         game.wait_shown({"Form2", "Form3"})
         px = game.grab("Form3")
