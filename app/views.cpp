@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTextLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/frame_report.h"
 #include "app/game_host.h"
@@ -65,6 +67,14 @@ int StackRank(Kind kind) {
 }
 
 const QColor kOutline(27, 31, 51);
+const QColor kFrame(128, 128, 255);
+
+// The message box: the band its title stands in, the warning sign's size,
+// and how far below the top of the item dialog it stands.
+constexpr int kTitleBand = 32;
+constexpr int kSignWidth = 40;
+constexpr int kSignHeight = 36;
+constexpr int kOverDescription = 24;
 
 void SetColours(QWidget* w, const QColor& text, const QColor* background) {
   QPalette p = w->palette();
@@ -95,6 +105,42 @@ void OutlinedLabel::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(palette().color(QPalette::WindowText));
   p.drawPath(path);
+}
+
+void TextBlock::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::WindowText));
+  const QFont f = font();
+  const QFontMetricsF fm(f);
+  const QRectF box = QRectF(rect()).adjusted(marginX * zoom, marginY * zoom, -marginX * zoom, -marginY * zoom);
+  // Each paragraph ("\r\n" or "\n" apart) wrapped to the box's width.
+  std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+  std::vector<QTextLine> lines;
+  for (QString para : text().split('\n')) {
+    para.remove('\r');
+    auto layout = std::make_unique<QTextLayout>(para, f);
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+      line.setLineWidth(box.width());
+      lines.push_back(line);
+    }
+    layout->endLayout();
+    paragraphs.push_back(std::move(layout));
+  }
+  if (lines.empty()) return;
+  const double count = static_cast<double>(lines.size());
+  double pitch = fm.height() * spacing;
+  if (pitch * (count - 1) + fm.height() > box.height() && count > 1)
+    pitch = std::max(fm.height() * 0.9, (box.height() - fm.height()) / (count - 1));
+  const double tall = pitch * (count - 1) + fm.height();
+  double y = middle ? box.top() + std::max(0.0, (box.height() - tall) / 2) : box.top();
+  const bool centred = align == Align::Centre || (align == Align::CentreWhenShort && lines.size() == 1);
+  for (QTextLine& line : lines) {
+    const double x = centred ? box.left() + (box.width() - line.naturalTextWidth()) / 2 : box.left();
+    line.setPosition(QPointF(x, y));
+    y += pitch;
+  }
+  for (const auto& layout : paragraphs) layout->draw(&p, QPointF(0, 0));
 }
 
 void GameCheckBox::paintEvent(QPaintEvent*) {
@@ -281,9 +327,6 @@ void WindowView::Build() {
         list->setFont(GameFont(8.25, false));
         list->setSelectionMode(QAbstractItemView::NoSelection);
         list->setFocusPolicy(Qt::NoFocus);
-        list->setStyleSheet(
-            "QListWidget { background-color: rgb(0,0,96); color: rgb(255,255,128);"
-            " border: 1px solid rgb(128,128,255); }");
         widget = list;
         break;
       }
@@ -308,7 +351,31 @@ void WindowView::Build() {
         break;
       }
       case Kind::Label: {
-        auto* label = id_ == WindowId::Form1 && name == "Label8" ? new OutlinedLabel(parent) : new QLabel(parent);
+        QLabel* label = nullptr;
+        if (id_ == WindowId::Form1 && name == "Label8") {
+          label = new OutlinedLabel(parent);
+        } else if (id_ == WindowId::splash || id_ == WindowId::Form3 || id_ == WindowId::msgbox) {
+          // The ending, the item on offer and the message: set as blocks of text.
+          auto* block = new TextBlock(parent);
+          if (id_ == WindowId::Form3 && name == "Label2") {
+            block->align = TextBlock::Align::Left;
+            block->middle = false;
+            block->marginX = 12;
+            block->marginY = 10;
+            block->spacing = 1.15;
+          } else if (id_ == WindowId::splash) {
+            block->marginX = 14;
+            block->marginY = 4;
+            block->spacing = 1.15;
+          } else if (id_ == WindowId::msgbox) {
+            block->align = TextBlock::Align::CentreWhenShort;
+            block->marginX = 0;
+            block->marginY = 0;
+          }
+          label = block;
+        } else {
+          label = new QLabel(parent);
+        }
         label->setWordWrap(id_ != WindowId::Form1);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -321,13 +388,18 @@ void WindowView::Build() {
           SetColours(label, kYellow, nullptr);
           static_cast<OutlinedLabel*>(label)->outline = kOutline;
         } else if (id_ == WindowId::Form1) {
+          // On the window's own navy, without a box of their own: a label
+          // touching a list or a track never hides that one's frame.
           label->setFont(GameFont(12, true));
-          SetColours(label, kLightYellow, &kNavy);
+          SetColours(label, kLightYellow, nullptr);
         } else if (id_ == WindowId::splash || id_ == WindowId::Form3) {
           label->setFont(GameFont(12, false));
           SetColours(label, kYellow, &black);
         } else if (id_ == WindowId::opts) {
           label->setFont(GameFont(14.25, true));
+          SetColours(label, kYellow, nullptr);
+        } else if (id_ == WindowId::msgbox) {
+          label->setFont(GameFont(11.25, true));
           SetColours(label, kYellow, nullptr);
         } else if (id_ == WindowId::Form2) {
           label->setFont(GameFont(9.75, false));
@@ -375,6 +447,14 @@ void WindowView::Relayout() {
       widget->setFont(f);
     }
     if (auto* box = dynamic_cast<GameCheckBox*>(widget)) box->zoom = z;
+    if (auto* block = dynamic_cast<TextBlock*>(widget)) block->zoom = z;
+    if (auto* list = dynamic_cast<QListWidget*>(widget)) {
+      // The list's frame grows with the window, as every other line does.
+      const int line = std::max(1, static_cast<int>(std::nearbyint(z)));
+      list->setStyleSheet(QString("QListWidget { background-color: rgb(0,0,96); color: rgb(255,255,128);"
+                                  " border: %1px solid rgb(128,128,255); }")
+                              .arg(line));
+    }
     if (auto* label = dynamic_cast<OutlinedLabel*>(widget)) label->outlineWidth = 4 * z;
     if (auto* play = dynamic_cast<PlayField*>(widget)) play->zoom = z;
   }
@@ -589,7 +669,7 @@ void WindowView::Sync() {
     if (windowTitle() != title) setWindowTitle(title);
     // An error shows its sign at the left, the words beside it.
     const Control& text = *w.Find("text");
-    const int indent = w.caption == "Error" ? 44 : 0;
+    const int indent = w.caption == "Error" ? kSignWidth + 12 : 0;
     widgets_["text"]->setGeometry(ToScreen(text.x + indent, text.y, text.w - indent, text.h));
     update();
   }
@@ -597,17 +677,42 @@ void WindowView::Sync() {
   if (w.visible && !top->isVisible()) {
     const auto& order = game.ui.Order();
     const auto at = std::find(order.begin(), order.end(), id_);
-    KeepOver(at != order.end() && at + 1 != order.end() ? host_.View(*(at + 1)) : nullptr);
+    WindowView* behind = at != order.end() && at + 1 != order.end() ? host_.View(*(at + 1)) : nullptr;
+    KeepOver(behind);
     setWindowModality(w.modal ? Qt::ApplicationModal : Qt::NonModal);
-    if (!centred_) {
-      centred_ = true;
-      if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    Place(behind);
     ShowOnScreen();
   } else if (!w.visible && top->isVisible()) {
     top->hide();
   }
+}
+
+void WindowView::Place(WindowView* behind) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || fullScreen_) return;
+  const QRect free = screen->availableGeometry();
+  auto onScreen = [&free, this](QPoint at) {
+    at.setX(std::max(free.left(), std::min(at.x(), free.left() + free.width() - width())));
+    at.setY(std::max(free.top(), std::min(at.y(), free.top() + free.height() - height())));
+    return at;
+  };
+  if (id_ == WindowId::msgbox && behind) {
+    // Over the window it answers; over the item on offer it stands on the
+    // description, leaving the cost and the player's money in sight. Placed
+    // by its own pixels, so a window manager's frame does not push it down.
+    const QRect over = behind->Top()->geometry();
+    QPoint at(over.left() + (over.width() - width()) / 2, over.top() + (over.height() - height()) / 2);
+    if (behind->id_ == WindowId::Form3) at.setY(over.top() + behind->ToScreen(0, 0, 1, kOverDescription).height());
+    setGeometry(QRect(onScreen(at), size()));
+    return;
+  }
+  if (!centred_) {
+    centred_ = true;
+    move(onScreen(QPoint(free.left() + (free.width() - width()) / 2, free.top() + (free.height() - height()) / 2)));
+    return;
+  }
+  // Grown since it was last shown (the zoom changed meanwhile): still whole on the screen.
+  move(onScreen(pos()));
 }
 
 void WindowView::KeepOver(WindowView* behind) {
@@ -671,17 +776,45 @@ void WindowView::paintEvent(QPaintEvent* e) {
     p.fillRect(w - b, 0, b, h, QColor(128, 128, 255));
     p.fillRect(0, 0, b, h, kNavy);
     p.fillRect(0, h - b, w, b, kNavy);
-  } else if (id_ == WindowId::msgbox && host_.game().ui[id_].caption == "Error") {
-    // A warning sign: a yellow triangle with a dark exclamation mark.
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF tri[3] = {{28, 12}, {46, 44}, {10, 44}};
-    p.setPen(QPen(kOutline, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(kYellow);
-    p.drawPolygon(tri, 3);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kOutline);
-    p.drawRect(QRectF(26.5, 21, 3, 13));
-    p.drawEllipse(QPointF(28, 38.5), 2, 2);
+  } else if (id_ == WindowId::msgbox) {
+    PaintMessageBox(p);
+  }
+}
+
+void WindowView::PaintMessageBox(QPainter& p) {
+  const Window& model = host_.game().ui[id_];
+  const double z = Zoom();
+  const int w = model.width, h = model.height;
+  // A navy band with the title, under it the message on dark blue, and a
+  // light frame round the whole, as the options have.
+  p.fillRect(0, 0, w, kTitleBand, kNavy);
+  p.fillRect(0, kTitleBand, w, 2, kFrame);
+  p.fillRect(0, 0, w, 3, kFrame);
+  p.fillRect(0, h - 3, w, 3, kFrame);
+  p.fillRect(0, 0, 3, h, kFrame);
+  p.fillRect(w - 3, 0, 3, h, kFrame);
+  // The title in screen pixels, in a font of the screen's size.
+  p.save();
+  p.resetTransform();
+  p.translate(stage_->pos());
+  QFont title = GameFont(12, true);
+  title.setPixelSize(std::max(1, static_cast<int>(std::lround(title.pixelSize() * z))));
+  p.setFont(title);
+  p.setPen(kYellow);
+  const QRect band = ToScreen(8, 3, w - 16, kTitleBand - 3);
+  const QString caption = QString::fromStdString(model.caption.empty() ? "TIDEWAKE" : model.caption);
+  p.drawText(band, Qt::AlignCenter, QFontMetrics(title).elidedText(caption, Qt::ElideRight, band.width()));
+  p.restore();
+  if (model.caption == "Error") {
+    const Control& text = *model.Find("text");
+    const QRectF sign(text.x, text.y + (text.h - kSignHeight) / 2.0, kSignWidth, kSignHeight);
+    const double scale = z * devicePixelRatioF();
+    if (scale == 1) {
+      const auto it = host_.surfaces().pictures.find("warning");
+      if (it != host_.surfaces().pictures.end()) p.drawImage(sign, it->second.img);
+    } else {
+      p.drawImage(sign, host_.Picture("warning", scale));
+    }
   }
 }
 

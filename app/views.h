@@ -46,6 +46,24 @@ class OutlinedLabel final : public QLabel {
   void paintEvent(QPaintEvent* e) override;
 };
 
+// Words set as a block: wrapped inside a margin, the lines a little apart,
+// each centred or flush left, the block in the middle from top to bottom or
+// at the top. What does not fit is pulled closer before it is cut.
+class TextBlock final : public QLabel {
+ public:
+  using QLabel::QLabel;
+  double zoom = 1;
+  double marginX = 8;    // layout pixels, left and right
+  double marginY = 4;    // layout pixels, top and bottom
+  double spacing = 1.2;  // line pitch as a share of the font's height
+  enum class Align { Centre, Left, CentreWhenShort };
+  Align align = Align::Centre;
+  bool middle = true;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
 // A check box in the game's own colours: a navy box with a light frame and a
 // bold tick, and the whole of it (box and caption) one target for the mouse.
 class GameCheckBox final : public QCheckBox {
@@ -142,6 +160,11 @@ class WindowView final : public QWidget {
   void Build();
   // Made the dialog of `behind` (null: a window of its own) before it is shown.
   void KeepOver(WindowView* behind);
+  // Where a window comes up: a message box over the window it answers, the
+  // others in the middle of the screen; every one wholly on the screen.
+  void Place(WindowView* behind);
+  // The message box's own look: its frame, its title inside it, the sign.
+  void PaintMessageBox(QPainter& p);
   // Sizes and places every widget, its font and pictures for the zoom.
   void Relayout();
   QRect ToScreen(int x, int y, int w, int h) const;

@@ -104,12 +104,14 @@ void Game::BuildWindowLayouts() {
   about.Add("Command1", Make(Kind::Button, 211, 416, 73, 25, "OK"));
 
   Window& box = ui[WindowId::msgbox];
-  box.width = 320;
-  box.height = 120;
-  box.Add("text", Make(Kind::Label, 12, 12, 296, 60));
-  box.Add("yes", Make(Kind::Button, 80, 80, 72, 28, "Yes", false));
-  box.Add("no", Make(Kind::Button, 168, 80, 72, 28, "No", false));
-  box.Add("ok", Make(Kind::Button, 124, 80, 72, 28, "OK", false));
+  // The title stands in a band along the top, inside the box, so it reads
+  // with or without a window manager's frame.
+  box.width = 340;
+  box.height = 150;
+  box.Add("text", Make(Kind::Label, 24, 44, 292, 50));
+  box.Add("yes", Make(Kind::Button, 82, 106, 80, 30, "Yes", false));
+  box.Add("no", Make(Kind::Button, 178, 106, 80, 30, "No", false));
+  box.Add("ok", Make(Kind::Button, 130, 106, 80, 30, "OK", false));
 }
 
 }  // namespace tw

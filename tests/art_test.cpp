@@ -28,7 +28,7 @@ class ArtTest : public GameTest {};
 
 TEST_F(ArtTest, EveryPictureHasItsSizeAndKeyedOnesHaveNoFringe) {
   const auto list = PictureList();
-  EXPECT_EQ(list.size(), 48u);
+  EXPECT_EQ(list.size(), 49u);
   for (const auto& entry : list) {
     Surface mask;
     const Surface s = RenderPicture(entry, ":/art", &LoadedSurfaces().pictures.at("shop"), &mask);

@@ -450,14 +450,14 @@ FORM1 = {"play": (8, 8, 640, 512), "Label8": (376, 24, 265, 25), "Label7": (320,
 OPTS = {"aa_on": (24, 64, 209, 25), "talk_on": (24, 104, 177, 25), "mus_on": (24, 144, 177, 25),
         "sfx_on": (24, 184, 177, 25), "Command1": (28, 240, 97, 41), "Command2": (156, 240, 97, 41)}
 ABOUT = {"Command1": (211, 416, 73, 25)}
-MSGBOX = {"yes": (80, 80, 72, 28), "no": (168, 80, 72, 28), "ok": (124, 80, 72, 28)}
+MSGBOX = {"yes": (82, 106, 80, 30), "no": (178, 106, 80, 30), "ok": (130, 106, 80, 30)}
 FORM2 = {"item0": (5, 36, 224, 172), "item1": (257, 27, 48, 219), "item5": (644, 80, 41, 94),
          "Command2": (712, 528, 81, 43)}
 FORM3 = {"Command1": (84, 232, 73, 41), "Command2": (197, 232, 73, 41)}
 
 GAME_KEYS = ["Left", "Right", "space", "z", "x", "a", "s", "Return", "Up", "p", "Tab", "Down"]
 SIZES = {"splash": (369, 346), "Form1": (788, 551), "Form2": (800, 600), "Form3": (354, 286),
-         "opts": (282, 304), "about": (495, 460), "msgbox": (320, 120)}
+         "opts": (282, 304), "about": (495, 460), "msgbox": (340, 150)}
 
 
 def tick_box(rect):
@@ -1632,8 +1632,252 @@ def scenario_hidpi(screen, binary, outdir):
         check_zoomed_sizes(game, 2)
         time.sleep(1.0)
         check_crisp(game, 2, "hidpi")
+        frames_whole(game, "the game window at twice the pixels")
         game.close_box("Form1", settle=0)
         game.expect_exit(1.0, 0, "closing the game window")
+
+
+# ----------------------------------------------------------------- the look
+# The windows round the play field as a player sees them, at 1x (a 1280x1024
+# screen) and at 3x (3840x2400): every dialog, message box and the ending is
+# shot, and what pixels can tell is checked.
+
+FORM3_TEXT = {"Label2": (8, 8, 337, 177), "Label3": (8, 192, 113, 25), "Label4": (128, 192, 217, 25)}
+MSGBOX_TITLE = (8, 3, 324, 29)
+MSGBOX_TEXT = (24, 44, 292, 50)
+TRACKS = [(656 + 40 * i, 320, 32, 32) for i in range(3)]
+LIST_FRAME = (128, 128, 255)
+
+
+def line_width(z):
+    """A frame line's thickness in screen pixels: the zoom rounded, halves to even."""
+    return max(1, int(round(z)))
+
+
+def frames_whole(game, what, timeout=5):
+    """The inventory list's frame and the selected track's frame read whole at
+    the game window's size: no label over their top edges, and as thick as the
+    zoom makes every other line. A window just grown is given `timeout`
+    seconds to be painted."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            return frames_checked(game, what)
+        except Failure:
+            if time.monotonic() >= end:
+                raise
+            time.sleep(0.25)
+
+
+def frames_checked(game, what):
+    z, sx, sy = form1_map(game)
+    t = line_width(z)
+    x, y, w, h = form1_rect(game, FORM1["List1"])
+    px = game.grab_rect("Form1", (x, y, w, h))
+    for name, rows in (("top", range(t)), ("bottom", range(h - t, h))):
+        bad = sum(1 for r in rows for c in range(w) if px.at(c, r) != LIST_FRAME)
+        check(bad == 0, "%s: %d pixels of the item list's %s frame (%d px thick) are not its colour (%s at its start)" % (what, bad, name, t, px.at(0, rows[0])))
+
+    def framed(rect):
+        x, y, w, h = form1_rect(game, rect)
+        px = game.grab_rect("Form1", (x, y, w, h))
+        white = (255, 255, 255)
+        sides = [(c, r) for r in list(range(t)) + list(range(h - t, h)) for c in range(w)]
+        sides += [(c, r) for c in list(range(t)) + list(range(w - t, w)) for r in range(h)]
+        return all(px.at(c, r) == white for c, r in sides)
+    check(any(framed(r) for r in TRACKS), "%s: no jukebox track shows a whole %d px white frame" % (what, t))
+
+
+def on_screen(game):
+    g = game.screen.root.get_geometry()
+    for name, win in game.shown().items():
+        x, y, w, h = win.geometry()
+        check(x >= 0 and y >= 0 and x + w <= g.width and y + h <= g.height,
+              "%s stands at (%d, %d), %dx%d: not wholly on the %dx%d screen" % (name, x, y, w, h, g.width, g.height))
+
+
+def ink_span(px, rect, predicate):
+    """The first and last column and row of rect in which predicate holds (None if nowhere)."""
+    x0, y0, w, h = rect
+    cols = [x for x in range(x0, x0 + w) if any(predicate(px.at(x, y)) for y in range(y0, y0 + h))]
+    if not cols:
+        return None
+    rows = [y for y in range(y0, y0 + h) if any(predicate(px.at(x, y)) for x in range(cols[0], cols[-1] + 1))]
+    return cols[0], cols[-1], rows[0], rows[-1]
+
+
+def centred_in(px, rect, predicate, z, what, middle=True):
+    span = ink_span(px, rect, predicate)
+    check(span is not None, "%s: no words to be seen" % what)
+    x0, y0, w, h = rect
+    left, right = span[0] - x0, x0 + w - 1 - span[1]
+    top, bottom = span[2] - y0, y0 + h - 1 - span[3]
+    check(abs(left - right) <= 3 * z, "%s: not centred (%d px to the left, %d to the right)" % (what, left, right))
+    if middle:
+        check(abs(top - bottom) <= 6 * z, "%s: not in the middle (%d px above, %d below)" % (what, top, bottom))
+
+
+def message_box_reads(game, what):
+    """The title inside the box (with no window manager the only place it is
+    seen) and a short text centred under it."""
+    z = game.zoom
+    px = game.grab("msgbox")
+    title = to_screen(MSGBOX_TITLE, z)
+    check(px.count(title, yellowish) > 60 * z * z, "%s: the title cannot be seen inside the box" % what)
+    return px, to_screen(MSGBOX_TEXT, z)
+
+
+def shot_over(game, label, names):
+    """A shot of several windows together, as they stand on the screen (frames included)."""
+    boxes = []
+    for n in names:
+        top = toplevel(game.screen, game.window(n).win)
+        g = top.get_geometry()
+        t = top.translate_coords(game.screen.root, 0, 0)
+        boxes.append((-t.x, -t.y, g.width, g.height))
+    x0, y0 = min(b[0] for b in boxes), min(b[1] for b in boxes)
+    x1, y1 = max(b[0] + b[2] for b in boxes), max(b[1] + b[3] for b in boxes)
+    game.shots += 1
+    path = os.path.join(game.outdir, "%s-%02d-%s.png" % (game.name, game.shots, label))
+    Pixels(x1 - x0, y1 - y0, game.screen.root.get_image(x0, y0, x1 - x0, y1 - y0, X.ZPixmap, 0xFFFFFFFF).data).save(path)
+
+
+def shot_painted(game, label, name, rect):
+    """A shot once the window's picture is painted (at a new size its
+    pictures are drawn meanwhile, and the window shows black until then)."""
+    x, y, w, h = to_screen(rect, game.zoom)
+    check(wait_until(lambda: game.pixel(name, x + w // 2, y + h // 2) != (0, 0, 0), 15, step=0.25),
+          "%s: its picture is never painted" % name)
+    game.shot(label, name)
+
+
+def look(screen, binary, outdir, z):
+    name = "look_%dx" % z
+    with Game(screen, binary, outdir, name, speed=2) as game:
+        game.wait_shown({"splash"}, timeout=15)
+        game.zoom = read_zoom(game, "splash")
+        check(game.zoom == z, "the title screen opens at %gx, not %dx" % (game.zoom, z))
+        shot_painted(game, "title", "splash", SPLASH["Picture1"])
+        game.click_control("splash", SPLASH["Command1"])
+        game.wait_shown({"splash", "opts"})
+        game.shot("options", "opts")
+        game.key("Escape")
+        game.wait_shown({"splash"})
+        game.click_control("splash", SPLASH["Command2"])
+        game.wait_shown({"splash", "about"})
+        game.shot("help", "about")
+        game.key("Escape")
+        game.wait_shown({"splash"})
+        game.click_control("splash", SPLASH["cmdnew"])
+        game.wait_shown({"Form1"})
+        check_zoomed_sizes(game, z)
+        time.sleep(0.5)
+        frames_whole(game, "the game window at %dx" % z)
+        game.shot("trip", "Form1")
+        for button, label, text in (("Command4", "restart", "Do you want to restart the game?"),
+                                    ("Command3", "quit", "Do you want to quit?")):
+            game.click_control("Form1", FORM1[button])
+            game.wait_shown({"Form1", "msgbox"})
+            on_screen(game)
+            px, words = message_box_reads(game, "the %s question" % label)
+            centred_in(px, words, yellowish, z, "the words \"%s\"" % text)
+            game.shot(label, "msgbox")
+            shot_over(game, label + "-over-trip", ["Form1", "msgbox"])
+            game.key("Escape")
+            game.wait_shown({"Form1"})
+        if z == 3:
+            # Every zoom step: the frames stay whole, and at 4x the windows
+            # still stand on the screen.
+            for keys, expect in [(("Control_L", "minus"), v) for v in (2.5, 2, 1.5, 1)] + \
+                                [(("Control_L", "equal"), v) for v in (1.5, 2, 2.5, 3, 4)]:
+                game.chord(list(keys), settle=0.6)
+                game.zoom = read_zoom(game, "Form1")
+                check(game.zoom == expect, "%s gave %gx, not %gx" % ("+".join(keys), game.zoom, expect))
+                on_screen(game)
+                frames_whole(game, "the game window at %gx" % expect)
+        game.key("F9")
+        game.wait_shown({"Form1", "splash"}, timeout=10)
+        game.shot("well-done", "splash")
+        game.click_control("splash", SPLASH["cmdnew"])  # GO SHOPPING
+        game.wait_shown({"Form2"})
+        on_screen(game)
+        if z == 3:
+            shot_painted(game, "shop-4x", "Form2", FORM2["item0"])
+            game.chord(["Control_L", "minus"], settle=0.8)
+            game.zoom = read_zoom(game, "Form2")
+            on_screen(game)
+        shot_painted(game, "shop", "Form2", FORM2["item0"])
+        game.click_control("Form2", FORM2["item0"])
+        game.wait_shown({"Form2", "Form3"})
+        px = game.grab("Form3")
+        text = to_screen(FORM3_TEXT["Label2"], z)
+        span = ink_span(px, text, yellowish)
+        check(span is not None and span[0] - text[0] >= 8 * z and span[2] - text[1] >= 6 * z,
+              "the item's description stands against its box's edge: %s in %s" % (span, text))
+        for label in ("Label3", "Label4"):
+            centred_in(px, to_screen(FORM3_TEXT[label], z), yellowish, z, "the purchase dialog's %s" % label)
+        game.shot("purchase", "Form3")
+        game.click_control("Form3", FORM3["Command1"])  # BUY, too dear
+        game.wait_shown({"Form2", "Form3", "msgbox"})
+        on_screen(game)
+        px, words = message_box_reads(game, "the shopkeeper's refusal")
+        centred_in(px, words, yellowish, z, "the shopkeeper's words")
+        game.shot("refusal", "msgbox")
+        # The cost and the player's money stay in sight beside the refusal.
+        px = game.grab("Form3")
+        for label in ("Label3", "Label4"):
+            rect = to_screen(FORM3_TEXT[label], z)
+            check(px.count(rect, yellowish) > 40 * z * z, "the refusal covers the purchase dialog's %s" % label)
+        shot_over(game, "refusal-over-purchase", ["Form3", "msgbox"])
+        game.key("Return")  # the refusal closes the dialog with it
+        game.wait_shown({"Form2"})
+        game.click_control("Form2", FORM2["Command2"])  # Go fishing!
+        game.wait_shown({"Form1"})
+        game.key("F8")
+        game.wait_shown({"Form1", "splash"}, timeout=10)
+        game.shot("game-over", "splash")
+        game.click_control("splash", SPLASH["cmdnew"])  # PLAY AGAIN
+        game.wait_shown({"Form1"})
+        game.key("F10")
+        game.key("F9")
+        game.wait_shown({"splash"}, timeout=15)
+        # The ending's first words in the middle of their box; then a shot of each.
+        words = to_screen((8, 192, 353, 73), z)
+        check(wait_until(lambda: ink_span(game.grab("splash"), words, yellowish) is not None, 3), "the ending shows no words")
+        time.sleep(0.2)
+        centred_in(game.grab("splash"), words, yellowish, z, "the ending's first words")
+        game.shot("ending", "splash")
+        for wait in (1.6, 2.5, 2.5, 2.0, 1.7, 1.65, 1.65):
+            time.sleep(wait)
+            game.shot("ending", "splash")
+
+
+def scenario_look_1x(screen, binary, outdir):
+    look(screen, binary, outdir, 1)
+
+
+def scenario_look_3x(screen, binary, outdir):
+    look(screen, binary, outdir, 3)
+
+
+def look_error(screen, binary, outdir, z):
+    # No sound device: the error box, at the size the screen gives it.
+    with Game(screen, binary, outdir, "look_error_%dx" % z, extra_env={"SDL_AUDIODRIVER": "no-such-driver"}) as game:
+        game.wait_shown({"msgbox"}, timeout=15)
+        game.zoom = read_zoom(game, "msgbox")
+        check(game.zoom == z, "the error box opens at %gx, not %dx" % (game.zoom, z))
+        on_screen(game)
+        message_box_reads(game, "the sound error box")
+        game.shot("error", "msgbox")
+        shot_over(game, "error-framed", ["msgbox"])
+
+
+def scenario_look_error_1x(screen, binary, outdir):
+    look_error(screen, binary, outdir, 1)
+
+
+def scenario_look_error_3x(screen, binary, outdir):
+    look_error(screen, binary, outdir, 3)
 
 
 # Each scenario: its name, what runs it, the screen it needs, and whether a
@@ -1658,6 +1902,10 @@ SCENARIOS = [
     ("zoom_steps", scenario_zoom_steps, "3840x2400", True),
     ("full_screen", scenario_full_screen, "3840x2160", True),
     ("hidpi", scenario_hidpi, "2560x2048", False),
+    ("look_1x", scenario_look_1x, "1280x1024", True),
+    ("look_3x", scenario_look_3x, "3840x2400", True),
+    ("look_error_1x", scenario_look_error_1x, "1280x1024", True),
+    ("look_error_3x", scenario_look_error_3x, "3840x2400", True),
 ]
 
 
