@@ -1903,9 +1903,9 @@ SCENARIOS = [
     ("full_screen", scenario_full_screen, "3840x2160", True),
     ("hidpi", scenario_hidpi, "2560x2048", False),
     ("look_1x", scenario_look_1x, "1280x1024", True),
-    ("look_3x", scenario_look_3x, "3840x2400", True),
+    ("look_3x", scenario_look_3x, "3840x2400", False),
     ("look_error_1x", scenario_look_error_1x, "1280x1024", True),
-    ("look_error_3x", scenario_look_error_3x, "3840x2400", True),
+    ("look_error_3x", scenario_look_error_3x, "3840x2400", False),
 ]
 
 
