@@ -26,6 +26,9 @@ for d in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libsd
   grep -qxF "$d" <<<"$names" || fail "Depends lacks $d"
 done
 
+# Qt's Wayland platform is recommended, so a Wayland desktop runs the game natively.
+[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends is '$(field Recommends)', not qt6-wayland"
+
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$out/contents.txt"
 echo "contents:"
 sed 's/^/  /' "$out/contents.txt"
