@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -41,6 +42,10 @@ bool TestKeysOn() {
 // How long the program must stay without an active window before a running
 // trip takes it for the player having left.
 constexpr int kLeaveSettleMs = 250;
+
+// After a window in front is shown again to bring it up (Wayland), the
+// activations it causes itself are let be for this long.
+constexpr int kReshowQuietMs = 500;
 // How long after start-up full screen is readied (the title screen is up and
 // waiting by then).
 constexpr int kPrepareFullScreenMs = 1500;
@@ -80,6 +85,7 @@ GameHost::GameHost(Surfaces& surfaces, const std::string& programFolder)
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   since_.start();
+  wayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   qApp->installEventFilter(this);
 }
 
@@ -181,6 +187,7 @@ void GameHost::SyncViews() {
   guard_.Shown(front, front >= 0 ? PadTargets(game_->ui[order.front()]) : std::vector<std::string>(), since_.elapsed());
   if (front != shownFront_) {
     shownFront_ = front;
+    frontExposed_ = false;
     if (front >= 0) {
       QWidget* top = views_[static_cast<size_t>(front)]->Top();
       top->raise();
@@ -206,6 +213,32 @@ void GameHost::Restack() {
     // Asking again for the focus it has would only wait on the display.
     if (front->isVisible() && !front->isActiveWindow()) front->activateWindow();
   }
+}
+
+void GameHost::KeepFrontActive() {
+  const auto& order = game_->ui.Order();
+  if (ending_ || order.empty()) return;
+  WindowView* view = View(order.front());
+  QWidget* active = QApplication::activeWindow();
+  QWidget* front = view ? view->Top() : nullptr;
+  if (!front || !front->isVisible() || active == front) return;
+  // Only a window of the game's own: the player may switch to other programs.
+  const bool ours =
+      std::any_of(views_.begin(), views_.end(), [active](const auto& v) { return v && v->Top() == active; });
+  if (!ours) return;
+  front->raise();
+  // Wayland gives a program no way to raise its window: a compositor stacks
+  // a window as it is focused or mapped, and may keep the focus where the
+  // player clicked. Shown again, the window in front comes up on top and
+  // with the keyboard, as any new window does. Not again at once: hiding it
+  // may itself make the compositor activate the window behind.
+  if (!reshown_.isValid() || reshown_.elapsed() > kReshowQuietMs) {
+    reshown_.start();
+    frontExposed_ = false;
+    front->hide();
+    front->show();
+  }
+  front->activateWindow();
 }
 
 void GameHost::PauseForLeaving() {
@@ -397,7 +430,12 @@ bool GameHost::eventFilter(QObject* watched, QEvent* event) {
       if (TestKey(*key)) return true;
       const bool pressed = event->type() == QEvent::KeyPress;
       WindowView* form1 = views_[static_cast<size_t>(WindowId::Form1)].get();
-      if (!form1 || QApplication::activeWindow() != form1->Top()) return DialogKey(*key);
+      // On Wayland the keys belong to the window the game has in front,
+      // whichever of its windows the keyboard is on (a compositor may leave
+      // it on the game window behind a dialog).
+      const auto& order = game_->ui.Order();
+      const bool gameInFront = !wayland_ || (!order.empty() && order.front() == WindowId::Form1);
+      if (!form1 || QApplication::activeWindow() != form1->Top() || !gameInFront) return DialogKey(*key);
       if (pressed && !key->isAutoRepeat() && (key->text() == "p" || key->text() == "P")) {
         KeyPress(key->text().toStdString()[0]);
         return true;
@@ -430,6 +468,23 @@ bool GameHost::eventFilter(QObject* watched, QEvent* event) {
       if (QWidget* form1 = View(WindowId::Form1)->Top(); watched == form1 && form1->isMinimized()) PauseForLeaving();
       return false;
     case QEvent::WindowDeactivate: keys_.ReleaseAll(); return false;
+    case QEvent::WindowActivate:
+      // After the activation has been delivered: the front window may be
+      // one step behind the game (a dialog closing in the same turn).
+      if (wayland_) QTimer::singleShot(0, this, [this] { KeepFrontActive(); });
+      return false;
+    case QEvent::Expose: {
+      // A compositor only activates a window it has mapped: the front window
+      // asks again once it is on the screen. Delivered to the window's
+      // handle, not to the widget.
+      if (!wayland_ || frontExposed_ || shownFront_ < 0) return false;
+      QWidget* front = View(static_cast<WindowId>(shownFront_))->Top();
+      if (watched == front->windowHandle() && front->windowHandle()->isExposed()) {
+        frontExposed_ = true;
+        if (QApplication::activeWindow() != front) QTimer::singleShot(0, front, [front] { front->activateWindow(); });
+      }
+      return false;
+    }
     default: return QObject::eventFilter(watched, event);
   }
 }

@@ -67,6 +67,11 @@ class GameHost final : public QObject {
   // active: after a change of size or of full screen, whatever was in front
   // stays in front.
   void Restack();
+  // Wayland: the game's front window takes the keyboard back whenever one of
+  // the game's windows behind it became active (the player clicked the game
+  // window behind a dialog, or a compositor that stacks only what it knows
+  // focused it).
+  void KeepFrontActive();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,7 +120,10 @@ class GameHost final : public QObject {
   bool ending_ = false;
   bool testKeys_ = false;
   int speed_ = 1;
-  int shownFront_ = -1;  // the front window last brought forward
+  int shownFront_ = -1;        // the front window last brought forward
+  bool frontExposed_ = false;  // the front window has been on the screen since it came forward
+  bool wayland_ = false;       // the windows are a Wayland compositor's
+  QElapsedTimer reshown_;      // since the front window was last shown again to bring it up
   PressGuard guard_;
   QElapsedTimer since_;
   QTimer timer_;

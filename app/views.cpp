@@ -462,7 +462,7 @@ void WindowView::Relayout() {
   shown_.clear();
   const QRect stage = ToScreen(0, 0, w.width, w.height);
   stage_->resize(stage.size());
-  if (fullScreen_) {
+  if (Filled()) {
     CentreStage();
   } else {
     stage_->move(0, 0);
@@ -475,7 +475,7 @@ void WindowView::SetZoom(double zoom) {
   if (zoom == zoom_) return;
   const QPoint centre = pos() + QPoint(width() / 2, height() / 2);
   zoom_ = zoom;
-  if (fullScreen_) return;
+  if (Filled()) return;
   Relayout();
   Sync();
   if (!isVisible()) return;
@@ -679,7 +679,13 @@ void WindowView::Sync() {
     const auto at = std::find(order.begin(), order.end(), id_);
     WindowView* behind = at != order.end() && at + 1 != order.end() ? host_.View(*(at + 1)) : nullptr;
     KeepOver(behind);
-    setWindowModality(w.modal ? Qt::ApplicationModal : Qt::NonModal);
+    // The game refuses what reaches a window behind a modal one itself. On
+    // Wayland Qt's own modality would only drop the keys of a window the
+    // compositor focused behind the dialog (no protocol tells the compositor
+    // of it), F11 and Escape included: there the keys reach the host, which
+    // gives them to the window in front.
+    const bool qtModal = w.modal && !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    setWindowModality(qtModal ? Qt::ApplicationModal : Qt::NonModal);
     Place(behind);
     ShowOnScreen();
   } else if (!w.visible && top->isVisible()) {
@@ -724,6 +730,65 @@ void WindowView::KeepOver(WindowView* behind) {
   if ((top->windowFlags() & Qt::WindowType_Mask) != type)
     top->setWindowFlags((top->windowFlags() & ~Qt::WindowType_Mask) | type);
   FollowBehind(behind);
+  // Changes of flags make a new handle: each is followed once.
+  if (!fullScreen_ && windowHandle() && followed_ != windowHandle()) {
+    followed_ = windowHandle();
+    QObject::connect(followed_, &QWindow::windowStateChanged, this, [this] {
+      FollowWindowState(windowHandle() ? windowHandle()->windowStates() : Qt::WindowNoState);
+    });
+  }
+}
+
+void WindowView::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (fullScreen_) return;  // the stage is in the full-screen window
+  if (maximised_ && leavingMaximised_) {
+    // The compositor's answer: the window's own size again.
+    LeaveMaximised();
+  } else if (maximised_) {
+    // Maximised, the window has the size the compositor gave it.
+    const Window& w = host_.game().ui[id_];
+    const double fit = GameHost::FullScreenZoom(size(), QSize(w.width, w.height));
+    if (fit != fullZoom_) {
+      fullZoom_ = fit;
+      Relayout();
+      Sync();
+    }
+  }
+  if (maximised_) CentreStage();
+}
+
+void WindowView::FollowWindowState(Qt::WindowStates states) {
+  if (fullScreen_) return;
+  const bool maximised = (states & Qt::WindowMaximized) && !(states & Qt::WindowFullScreen);
+  leavingMaximised_ = maximised_ && !maximised;
+  if (leavingMaximised_) {
+    // The window keeps the size it has until the compositor gives it back
+    // its own (it would not match the compositor's state meanwhile); in
+    // case no new size ever comes, it takes its own after a moment.
+    QTimer::singleShot(1000, this, [this] {
+      if (leavingMaximised_) LeaveMaximised();
+    });
+    return;
+  }
+  if (maximised == maximised_) return;
+  maximised_ = maximised;
+  if (maximised) {
+    // The size limits go at once, before the compositor answers with the
+    // maximised size: a window that kept its fixed size would not match it,
+    // and a strict compositor ends the connection for that. The layout
+    // follows when the new size comes (resizeEvent).
+    fullZoom_ = zoom_;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+void WindowView::LeaveMaximised() {
+  leavingMaximised_ = false;
+  maximised_ = false;
+  Relayout();
+  Sync();
 }
 
 void WindowView::FollowBehind(WindowView* behind) {

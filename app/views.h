@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,7 +134,10 @@ class WindowView final : public QWidget {
   void SetZoom(double zoom);
   void SetFullScreen(bool on);
   bool FullScreen() const { return fullScreen_; }
-  double Zoom() const { return fullScreen_ ? fullZoom_ : zoom_; }
+  // In full screen or maximised the window is larger than its layout: the
+  // layout stands centred in it at the largest factor that fits.
+  bool Filled() const { return fullScreen_ || maximised_; }
+  double Zoom() const { return Filled() ? fullZoom_ : zoom_; }
   // The window on screen that shows this one: itself, or its full-screen face.
   QWidget* Top();
   // What holds the controls, wherever the window is shown.
@@ -149,6 +154,7 @@ class WindowView final : public QWidget {
   void closeEvent(QCloseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   friend class FullScreenShell;
@@ -160,6 +166,11 @@ class WindowView final : public QWidget {
   void Build();
   // Made the dialog of `behind` (null: a window of its own) before it is shown.
   void KeepOver(WindowView* behind);
+  // The window was maximised or given back its size, by the program or not
+  // (Qt's own title bar offers a maximise box where the compositor draws
+  // none, whatever the window's size limits).
+  void FollowWindowState(Qt::WindowStates states);
+  void LeaveMaximised();
   // Where a window comes up: a message box over the window it answers, the
   // others in the middle of the screen; every one wholly on the screen.
   void Place(WindowView* behind);
@@ -191,6 +202,9 @@ class WindowView final : public QWidget {
   double fullZoom_ = 1;
   bool fullScreen_ = false;
   QPoint windowedAt_;  // where the window stood before full screen
+  bool maximised_ = false;
+  bool leavingMaximised_ = false;  // asked to be its own size again, not yet given it
+  QPointer<QWindow> followed_;     // the window handle whose state changes are followed
   std::unique_ptr<FullScreenShell> shell_;
 };
 

@@ -142,7 +142,9 @@ int main(int argc, char** argv) {
   wl_display_roundtrip(display);
   if (!g.seat || !g.pointers || !g.keyboards) {
     std::fprintf(stderr, "wl_input: the compositor offers no %s\n",
-                 !g.seat ? "seat" : !g.pointers ? "virtual pointer" : "virtual keyboard");
+                 !g.seat       ? "seat"
+                 : !g.pointers ? "virtual pointer"
+                               : "virtual keyboard");
     return 1;
   }
   zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointers, g.seat);
