@@ -10,6 +10,7 @@
 
 #include "audio/sound_output.h"
 #include "game/game_state.h"
+#include "game/test_jumps.h"
 #include "platform/services.h"
 #include "render/surfaces.h"
 #include "screens/windows.h"
@@ -29,22 +30,6 @@ struct Services {
 };
 
 enum class Answer { Yes, No, Ok };
-
-// The shortcuts a scenario test takes past minutes of play (the real
-// program's test keys F8, F9 and F10, and the harness's `jump`): the clock
-// about to run out, the target met with it, this trip the last one.
-enum class TestJump { ClockOut, TargetMet, LastTrip };
-struct TestJumpRow {
-  TestJump jump;
-  const char* name;
-};
-inline constexpr TestJumpRow kTestJumpRows[] = {
-    {TestJump::ClockOut, "clock"}, {TestJump::TargetMet, "target"}, {TestJump::LastTrip, "last"}};
-static_assert([] {
-  for (size_t i = 0; i < std::size(kTestJumpRows); ++i)
-    if (static_cast<size_t>(kTestJumpRows[i].jump) != i) return false;
-  return true;
-}());
 
 // Whether a click can reach a control, and if not, why: the real window
 // delivers no click to a hidden or disabled control, to one cut off below a

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <type_traits>
 
-#include "game/game.h"
 #include "game/game_state.h"
+#include "game/test_jumps.h"
 #include "screens/windows.h"
 
 namespace tw {
