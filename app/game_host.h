@@ -57,6 +57,8 @@ class GameHost final : public QObject {
   void CloseWindow(WindowId window);
   void KeyPress(char key);
 
+  // The windows are a Wayland compositor's (which stacks and focuses them its own way).
+  bool Wayland() const { return wayland_; }
   WindowView* View(WindowId window) { return views_[static_cast<size_t>(window)].get(); }
 
   // A press of a pad button or key that acts on the window in front (not

@@ -684,7 +684,7 @@ void WindowView::Sync() {
     // compositor focused behind the dialog (no protocol tells the compositor
     // of it), F11 and Escape included: there the keys reach the host, which
     // gives them to the window in front.
-    const bool qtModal = w.modal && !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool qtModal = w.modal && !host_.Wayland();
     setWindowModality(qtModal ? Qt::ApplicationModal : Qt::NonModal);
     Place(behind);
     ShowOnScreen();
